@@ -1,0 +1,407 @@
+#include "textio/list_read.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace kestrune {
+namespace {
+
+constexpr int kEor = RecordReader::kEndOfRecord;
+constexpr int kEoi = RecordReader::kEndOfInput;
+constexpr int64_t kMaxRepeat = 200000000;
+
+bool IsWhitespace(int c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == kEor;
+}
+bool IsTerminator(int c) {
+  return IsWhitespace(c) || c == '/' || c == ',' || c == kEoi;
+}
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+const char* KindName(ReadItem::Kind kind) {
+  switch (kind) {
+    case ReadItem::Kind::kInteger:
+      return "INTEGER";
+    case ReadItem::Kind::kReal:
+      return "REAL";
+    case ReadItem::Kind::kText:
+      return "CHARACTER";
+  }
+  return "";
+}
+
+// A failure inside one statement; carried out of the parser to ReadList.
+struct Failure {
+  ReadResult::Outcome outcome;
+  std::string message;
+};
+
+std::string Numbered(const char* pattern, int item) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, item);
+  return text;
+}
+
+Failure BadValue(const char* pattern, int item) {
+  return {ReadResult::Outcome::kBadValue, Numbered(pattern, item)};
+}
+Failure EndOfFile() { return {ReadResult::Outcome::kEndOfInput, "End of file"}; }
+
+// A parsed value, kept while a repeat count hands it to later items.
+struct Value {
+  ReadItem::Kind kind = ReadItem::Kind::kInteger;
+  int32_t integer = 0;
+  float real = 0.0f;
+  std::string text;
+};
+
+void Store(const ReadItem& item, const Value& value) {
+  switch (item.kind()) {
+    case ReadItem::Kind::kInteger:
+      item.integer() = value.integer;
+      break;
+    case ReadItem::Kind::kReal:
+      item.real() = value.real;
+      break;
+    case ReadItem::Kind::kText: {
+      std::string& field = item.text();
+      size_t n = field.size();
+      field.assign(value.text, 0, std::min(n, value.text.size()));
+      field.resize(n, ' ');
+      break;
+    }
+  }
+}
+
+class Parser {
+ public:
+  explicit Parser(RecordReader& reader) : in_(reader) {}
+
+  // Skips blanks, tabs, carriage returns and record ends.
+  void SkipWhitespace() {
+    int c;
+    do c = in_.Next();
+    while (IsWhitespace(c));
+    in_.PushBack(c);
+  }
+
+  // Parses the value for item `item_number` of `kind`. Returns false for a
+  // null value. Sets `repeat_left` (and `repeat_null`) when the value carried
+  // a repeat count.
+  bool ParseValue(ReadItem::Kind kind, int item_number, Value& value,
+                  int64_t& repeat_left, bool& repeat_null) {
+    repeat_left = 0;
+    repeat_null = false;
+    int c = in_.Next();
+    if (c == kEoi) throw EndOfFile();
+    if (IsWhitespace(c) || c == '/' || c == ',') {
+      in_.PushBack(c);
+      return false;
+    }
+    if (IsDigit(c)) {
+      // Digits directly followed by "*" are a repeat count; otherwise they
+      // go back to be read as (the start of) the value itself.
+      std::string digits;
+      while (IsDigit(c)) {
+        digits.push_back(static_cast<char>(c));
+        c = in_.Next();
+      }
+      if (c == '*') {
+        int64_t r = 0;
+        for (char d : digits) {
+          r = r * 10 + (d - '0');
+          if (r > kMaxRepeat) break;
+        }
+        if (r > kMaxRepeat) {
+          throw BadValue("Repeat count overflow in item %d of list input",
+                         item_number);
+        }
+        if (r == 0) {
+          throw BadValue("Zero repeat count in item %d of list input",
+                         item_number);
+        }
+        repeat_left = r - 1;
+        int next = in_.Next();
+        in_.PushBack(next);
+        if (IsTerminator(next)) {
+          repeat_null = true;
+          return false;
+        }
+      } else {
+        in_.PushBack(c);
+        for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+          in_.PushBack(static_cast<unsigned char>(*it));
+        }
+      }
+    } else {
+      in_.PushBack(c);
+    }
+    value.kind = kind;
+    switch (kind) {
+      case ReadItem::Kind::kInteger:
+        value.integer = ParseInteger(item_number);
+        break;
+      case ReadItem::Kind::kReal:
+        value.real = ParseReal(item_number);
+        break;
+      case ReadItem::Kind::kText:
+        value.text = ParseText();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  int32_t ParseInteger(int item) {
+    int c = in_.Next();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+      negative = c == '-';
+      c = in_.Next();
+    }
+    if (!IsDigit(c)) throw BadValue("Bad integer for item %d in list input", item);
+    int64_t magnitude = 0;
+    bool overflow = false;
+    while (IsDigit(c)) {
+      if (!overflow) {
+        magnitude = magnitude * 10 + (c - '0');
+        overflow = magnitude > std::numeric_limits<int32_t>::max();
+      }
+      c = in_.Next();
+    }
+    if (!IsTerminator(c)) {
+      throw BadValue("Bad integer for item %d in list input", item);
+    }
+    in_.PushBack(c);
+    // The largest magnitude is 2147483647 for either sign, so -2147483648
+    // cannot be read.
+    if (overflow) throw BadValue("Integer overflow while reading item %d", item);
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+  }
+
+  // Takes the letters of `word` (lower case) in any case; false on the
+  // first letter that differs.
+  bool TakeWord(const char* word) {
+    for (; *word != '\0'; ++word) {
+      if (Lower(in_.Next()) != *word) return false;
+    }
+    return true;
+  }
+
+  // Requires a terminator next (left in place).
+  void EndOfReal(int item) {
+    int c = in_.Next();
+    in_.PushBack(c);
+    if (!IsTerminator(c)) {
+      throw BadValue("Bad real number in item %d of list input", item);
+    }
+  }
+
+  float ParseReal(int item) {
+    std::string text;  // normalised for strtof: sign, mantissa, "e", exponent
+    int c = in_.Next();
+    if (c == '+' || c == '-') {
+      text.push_back(static_cast<char>(c));
+      c = in_.Next();
+    }
+    bool negative = !text.empty() && text[0] == '-';
+    if (Lower(c) == 'i') {
+      if (!TakeWord("nf")) {
+        throw BadValue("Bad infinity in item %d of list input", item);
+      }
+      int next = in_.Next();
+      if (Lower(next) == 'i') {
+        if (!TakeWord("nity")) {
+          throw BadValue("Bad infinity in item %d of list input", item);
+        }
+      } else {
+        in_.PushBack(next);
+      }
+      EndOfReal(item);
+      float inf = std::numeric_limits<float>::infinity();
+      return negative ? -inf : inf;
+    }
+    if (Lower(c) == 'n') {
+      if (!TakeWord("an")) {
+        throw BadValue("Bad not-a-number in item %d of list input", item);
+      }
+      int next = in_.Next();
+      if (next == '(') {
+        // A payload in parentheses after "nan" is taken and ignored.
+        do {
+          next = in_.Next();
+          if (IsTerminator(next)) {
+            throw BadValue("Bad real number in item %d of list input", item);
+          }
+        } while (next != ')');
+      } else {
+        in_.PushBack(next);
+      }
+      EndOfReal(item);
+      float nan = std::numeric_limits<float>::quiet_NaN();
+      return negative ? -nan : nan;
+    }
+    int mantissa_digits = 0;
+    bool point = false;
+    for (;; c = in_.Next()) {
+      if (IsDigit(c)) {
+        ++mantissa_digits;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+      text.push_back(static_cast<char>(c));
+    }
+    if (IsTerminator(c)) {
+      in_.PushBack(c);
+      // A mantissa without digits ("." or a lone sign) is a zero of its sign.
+      if (mantissa_digits == 0) return negative ? -0.0f : 0.0f;
+      return Convert(text);
+    }
+    // An exponent: a letter E or D with an optional sign, or a bare sign
+    // ("1.5-3" is 1.5e-3); digits are required after it.
+    int lower = Lower(c);
+    if (mantissa_digits == 0 ||
+        !(lower == 'e' || lower == 'd' || c == '+' || c == '-')) {
+      throw BadValue("Bad real number in item %d of list input", item);
+    }
+    text.push_back('e');
+    if (lower == 'e' || lower == 'd') c = in_.Next();
+    if (c == '+' || c == '-') {
+      text.push_back(static_cast<char>(c));
+      c = in_.Next();
+    }
+    if (!IsDigit(c)) {
+      throw BadValue("Bad real number in item %d of list input", item);
+    }
+    while (IsDigit(c)) {
+      text.push_back(static_cast<char>(c));
+      c = in_.Next();
+    }
+    in_.PushBack(c);
+    EndOfReal(item);
+    return Convert(text);
+  }
+
+  // Nearest single-precision value to the decimal text, ties to even. The
+  // C library's conversion is correctly rounded for any number of digits
+  // and gives infinity, a subnormal or zero outside the normal range. The
+  // program never sets a locale, so the decimal point is ".".
+  static float Convert(const std::string& text) {
+    return std::strtof(text.c_str(), nullptr);
+  }
+
+  std::string ParseText() {
+    std::string text;
+    int c = in_.Next();
+    if (c == '\'' || c == '"') {
+      int quote = c;
+      for (;;) {
+        c = in_.Next();
+        if (c == kEoi) {
+          in_.PushBack(c);
+          break;
+        }
+        if (c == kEor) continue;  // a line break inside quotes adds nothing
+        if (c == quote) {
+          int next = in_.Next();
+          if (next != quote) {
+            in_.PushBack(next);
+            break;
+          }
+        }
+        text.push_back(static_cast<char>(c));
+      }
+      return text;
+    }
+    while (!IsTerminator(c)) {
+      text.push_back(static_cast<char>(c));
+      c = in_.Next();
+    }
+    in_.PushBack(c);
+    return text;
+  }
+
+  RecordReader& in_;
+};
+
+}  // namespace
+
+ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items) {
+  Parser parser(reader);
+  ReadResult result;
+  try {
+    try {
+      if (items.empty()) {
+        // A record skip: it needs a record to skip, even a last one without
+        // a line feed.
+        if (reader.AtEndOfInput()) throw EndOfFile();
+        reader.DiscardRecord();
+        return result;
+      }
+      bool slash = false;
+      int64_t repeat_left = 0;
+      bool repeat_null = false;
+      Value repeated;
+      for (size_t i = 0; i < items.size(); ++i) {
+        const ReadItem& item = items[i];
+        int number = static_cast<int>(i) + 1;
+        if (slash) continue;
+        if (repeat_left > 0) {
+          --repeat_left;
+          if (repeat_null) continue;
+          if (repeated.kind != item.kind()) {
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          "Read type %s where %s was expected for item %d",
+                          KindName(repeated.kind), KindName(item.kind()),
+                          number);
+            throw Failure{ReadResult::Outcome::kBadValue, text};
+          }
+          Store(item, repeated);
+          continue;
+        }
+        parser.SkipWhitespace();
+        if (i > 0) {
+          int c = reader.Next();
+          if (c == ',') {
+            parser.SkipWhitespace();
+          } else if (c == '/') {
+            slash = true;
+            continue;
+          } else {
+            reader.PushBack(c);
+          }
+        }
+        Value value;
+        if (parser.ParseValue(item.kind(), number, value, repeat_left,
+                              repeat_null)) {
+          Store(item, value);
+          repeated = std::move(value);
+        }
+      }
+      reader.DiscardRecord();
+    } catch (const RecordLimitExceeded&) {
+      throw Failure{ReadResult::Outcome::kBadValue,
+                    "Reading more data than the record size (RECL)"};
+    }
+  } catch (Failure& failure) {
+    result.outcome = failure.outcome;
+    result.message = std::move(failure.message);
+    if (failure.outcome == ReadResult::Outcome::kBadValue) {
+      try {
+        reader.DiscardRecord();
+      } catch (const RecordLimitExceeded&) {
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace kestrune
