@@ -1,0 +1,21 @@
+// Draws of an uncertain quantity: a standard normal deviate z mapped through
+// a triple. Below the mean the lower spread applies, above it the upper one,
+// so the drawn value follows a two-piece normal law. Nothing is clipped.
+#ifndef KESTRUNE_SAMPLING_DRAWS_H_
+#define KESTRUNE_SAMPLING_DRAWS_H_
+
+#include "sampling/triple.h"
+
+namespace kestrune {
+
+// p[1] + z * (p[2] - p[1]) for z > 0, else p[1] + z * (p[1] - p[0]); formed
+// in extended precision (difference, product, sum) and rounded once.
+float gauss(float z, const Triple& p);
+
+// The same value as gauss for every finite z (z == 0 gives p[1] exactly);
+// the model uses it for the second quantity taken from one deviate.
+float interp(float z, const Triple& p);
+
+}  // namespace kestrune
+
+#endif  // KESTRUNE_SAMPLING_DRAWS_H_
