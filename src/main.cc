@@ -12,7 +12,8 @@
 
 // Every formula of the model is formed with a 64-bit significand and rounded
 // once to single precision; that needs the x87 extended format.
-static_assert(LDBL_MANT_DIG == 64, "long double must have a 64-bit significand");
+static_assert(LDBL_MANT_DIG == 64,
+              "long double must have a 64-bit significand");
 
 int main() {
   kestrune::FdSource console_in(STDIN_FILENO);

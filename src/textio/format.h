@@ -28,8 +28,8 @@ using FormatValue = std::variant<int32_t, float, std::string_view>;
 // literals up to the next descriptor (or the end) still belong to the record.
 // Precondition: the format is well formed, has a data descriptor, and each
 // value has the kind its descriptor takes (std::logic_error otherwise).
-std::vector<std::string> FormatRecords(std::string_view format,
-                                       std::initializer_list<FormatValue> values);
+std::vector<std::string> FormatRecords(
+    std::string_view format, std::initializer_list<FormatValue> values);
 
 // The field of a real in Fw.d.
 std::string FixedField(float value, int w, int d);

@@ -12,8 +12,8 @@ TEST(FreeRecordTest, SpacingRules) {
   EXPECT_EQ(FreeRecord({"abc"}), " abc");
   EXPECT_EQ(FreeRecord({"Commisioning in the", 5, "th year"}),
             " Commisioning in the 5 th year");
-  EXPECT_EQ(FreeRecord({"Make up wells in the", 3, "th and ", 7, "th year (",
-                        4, ")"}),
+  EXPECT_EQ(FreeRecord(
+                {"Make up wells in the", 3, "th and ", 7, "th year (", 4, ")"}),
             " Make up wells in the 3 th and  7 th year ( 4 )");
   EXPECT_EQ(FreeRecord({"a", "b"}), " ab");
   EXPECT_EQ(FreeRecord({-17}), " -17");

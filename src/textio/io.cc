@@ -24,7 +24,8 @@ constexpr char kEndOfInputMessage[] =
 
 std::string Trimmed(std::string_view field) {
   size_t end = field.find_last_not_of(' ');
-  return std::string(field.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  return std::string(
+      field.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 std::string OsText(int err) { return std::strerror(err); }
@@ -61,7 +62,7 @@ Io::FileUnit* Io::Find(int unit) {
   return it == files_.end() ? nullptr : it->second.get();
 }
 
-Locus Io::UnitLocus(int unit, int line) {
+Locus Io::LocusOf(int unit, int line) {
   if (line == 0) return Locus::None();
   FileUnit* file = Find(unit);
   return Locus::OnUnit(line, unit, file ? file->name : std::string());
@@ -87,7 +88,7 @@ void Io::WriteFormatted(int unit, int line, std::string_view format,
 void Io::EmitRecord(int unit, int line, std::string record) {
   if (record.size() > static_cast<size_t>(record_limit_)) {
     throw ProgramEnd::RunTimeError(
-        UnitLocus(unit, line), "Writing more data than the record size (RECL)");
+        LocusOf(unit, line), "Writing more data than the record size (RECL)");
   }
   if (unit == kConsoleOut) {
     WriteConsoleRecord(line, std::move(record));
@@ -103,13 +104,13 @@ void Io::WriteConsoleRecord(int line, std::string record) {
   if (terminal_) record = Cp437ToUtf8(record);
   int err = console_out_.Write(record.data(), record.size());
   if (err != 0) {
-    throw ProgramEnd::RunTimeError(UnitLocus(kConsoleOut, line), OsText(err));
+    throw ProgramEnd::RunTimeError(LocusOf(kConsoleOut, line), OsText(err));
   }
 }
 
 void Io::WriteFileRecord(FileUnit& file, int line, std::string record) {
   if (file.read_only) {
-    throw ProgramEnd::RunTimeError(UnitLocus(file.number, line),
+    throw ProgramEnd::RunTimeError(LocusOf(file.number, line),
                                    "Cannot write to file opened for READ");
   }
   if (!file.cut) {
@@ -129,7 +130,7 @@ void Io::WriteFileRecord(FileUnit& file, int line, std::string record) {
     int err = sink.Write(file.pending.data(), kFileBlock);
     if (err != 0) {
       file.pending.clear();
-      throw ProgramEnd::RunTimeError(UnitLocus(file.number, line), OsText(err));
+      throw ProgramEnd::RunTimeError(LocusOf(file.number, line), OsText(err));
     }
     file.pending.erase(0, kFileBlock);
   }
@@ -152,7 +153,7 @@ RecordReader& Io::ReaderFor(int unit, int line) {
 }
 
 void Io::FailRead(int unit, int line, const ReadResult& result) {
-  throw ProgramEnd::RunTimeError(UnitLocus(unit, line), result.message);
+  throw ProgramEnd::RunTimeError(LocusOf(unit, line), result.message);
 }
 
 void Io::Read(int unit, int line, std::span<const ReadItem> items) {

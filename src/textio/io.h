@@ -64,11 +64,19 @@ class Io {
   // branch: returns only when every item was read (or left unchanged by a
   // null value or a slash); any failure ends the program.
   void Read(int unit, int line, std::span<const ReadItem> items);
+  void Read(int unit, int line, std::initializer_list<ReadItem> items) {
+    Read(unit, line, std::span<const ReadItem>(items.begin(), items.size()));
+  }
 
   // Free-format read with an error branch: a bad value or the end of the
   // input returns to the caller without any message.
   ReadResult::Outcome ReadOrFail(int unit, int line,
                                  std::span<const ReadItem> items);
+  ReadResult::Outcome ReadOrFail(int unit, int line,
+                                 std::initializer_list<ReadItem> items) {
+    return ReadOrFail(unit, line,
+                      std::span<const ReadItem>(items.begin(), items.size()));
+  }
 
   // Free-format read with no items: reads one record and discards it. A
   // last line without a line feed counts as a record.
@@ -80,8 +88,7 @@ class Io {
   // file is always connected for reading only; otherwise for reading and
   // writing. Nothing is emptied: the first record written goes to the start
   // of the file and the file is cut after it.
-  void Open(int unit, std::string_view name_field, OpenStatus status,
-            int line);
+  void Open(int unit, std::string_view name_field, OpenStatus status, int line);
 
   // True if a file or directory of that name exists. An all-blank name, and
   // a name longer than 259 characters, do not exist. Never fails.
@@ -104,6 +111,10 @@ class Io {
   // standard error and returns the exit status.
   int Finish(const ProgramEnd& end);
 
+  // The locus of a statement at `line` on `unit`: the unit and, for a file
+  // unit, its file name; no locus when `line` is 0.
+  Locus LocusOf(int unit, int line);
+
   // The record limit of units connected later (tests use small limits).
   void set_record_limit(int64_t limit) { record_limit_ = limit; }
 
@@ -121,7 +132,6 @@ class Io {
   // unit whose output was refused (and its errno), or nullopt-like -1.
   int CloseAll(int* failed_unit, std::string* failed_file);
   [[noreturn]] void FailRead(int unit, int line, const ReadResult& result);
-  Locus UnitLocus(int unit, int line);
   void WriteErr(std::string_view text);
 
   ByteSink& console_out_;

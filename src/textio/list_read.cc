@@ -50,7 +50,9 @@ std::string Numbered(const char* pattern, int item) {
 Failure BadValue(const char* pattern, int item) {
   return {ReadResult::Outcome::kBadValue, Numbered(pattern, item)};
 }
-Failure EndOfFile() { return {ReadResult::Outcome::kEndOfInput, "End of file"}; }
+Failure EndOfFile() {
+  return {ReadResult::Outcome::kEndOfInput, "End of file"};
+}
 
 // A parsed value, kept while a repeat count hands it to later items.
 struct Value {
@@ -164,7 +166,8 @@ class Parser {
       negative = c == '-';
       c = in_.Next();
     }
-    if (!IsDigit(c)) throw BadValue("Bad integer for item %d in list input", item);
+    if (!IsDigit(c))
+      throw BadValue("Bad integer for item %d in list input", item);
     int64_t magnitude = 0;
     bool overflow = false;
     while (IsDigit(c)) {
@@ -180,7 +183,8 @@ class Parser {
     in_.PushBack(c);
     // The largest magnitude is 2147483647 for either sign, so -2147483648
     // cannot be read.
-    if (overflow) throw BadValue("Integer overflow while reading item %d", item);
+    if (overflow)
+      throw BadValue("Integer overflow while reading item %d", item);
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
   }
 

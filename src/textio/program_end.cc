@@ -3,8 +3,8 @@
 namespace kestrune {
 
 std::string Locus::Text() const {
-  std::string head = "At line " + std::to_string(line) + " of file " +
-                     kSourceName;
+  std::string head =
+      "At line " + std::to_string(line) + " of file " + kSourceName;
   switch (form) {
     case Form::kNone:
       return {};

@@ -54,8 +54,8 @@ class ProgramEnd {
     return ProgramEnd(Kind::kStop, Locus::NoUnit(line), {}, {});
   }
   static ProgramEnd RunTimeError(Locus locus, std::string message) {
-    return ProgramEnd(Kind::kRunTimeError, std::move(locus),
-                      std::move(message), {});
+    return ProgramEnd(Kind::kRunTimeError, std::move(locus), std::move(message),
+                      {});
   }
   static ProgramEnd EndOfInput(int line) {
     return ProgramEnd(Kind::kEndOfInput, Locus::NoUnit(line), {}, {});
