@@ -1,2 +1,197 @@
+// End-to-end runs of the built program. Each folder under cases/ is one run:
+//   stdin              what the user types (piped)
+//   input/             files the run starts with, copied into a fresh folder
+//   modes              optional lines "<octal mode> <name>" applied to inputs
+//   expected/stdout, expected/stderr, expected/exit-status
+//   expected/file-NAME every file the run leaves besides its inputs
+// Everything is compared byte for byte. With KESTRUNE_E2E_UPDATE=1 the
+// expected files are rewritten from the run instead (check them by hand).
+#include <fcntl.h>
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) { EXPECT_EQ(1, 1); }
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path FreshDir() {
+  char pattern[] = "/tmp/kestrune_e2e_XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) std::abort();
+  return pattern;
+}
+
+struct RunResult {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs the program in `work` with `stdin_path` as its standard input.
+RunResult RunProgram(const fs::path& work, const fs::path& stdin_path) {
+  fs::path capture = FreshDir();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = ::open(stdin_path.c_str(), O_RDONLY);
+    int out = ::open((capture / "out").c_str(), O_WRONLY | O_CREAT, 0644);
+    int err = ::open((capture / "err").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(work.c_str()) != 0) _exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::alarm(120);  // a run that hangs fails instead of stalling the suite
+    ::execl(KESTRUNE_BINARY, KESTRUNE_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  RunResult run;
+  run.status =
+      WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.out = Slurp(capture / "out");
+  run.err = Slurp(capture / "err");
+  fs::remove_all(capture);
+  return run;
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(KESTRUNE_CASES_DIR)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RunCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RunCase, MatchesItsFixture) {
+  const fs::path dir = fs::path(KESTRUNE_CASES_DIR) / GetParam();
+  const fs::path expected = dir / "expected";
+  const fs::path work = FreshDir();
+  std::set<std::string> inputs;
+  if (fs::exists(dir / "input")) {
+    fs::copy(dir / "input", work, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(dir / "input")) {
+      inputs.insert(entry.path().filename());
+    }
+  }
+  if (fs::exists(dir / "modes")) {
+    std::ifstream modes(dir / "modes");
+    std::string mode, name;
+    while (modes >> mode >> name) {
+      ::chmod((work / name).c_str(), std::stoi(mode, nullptr, 8));
+    }
+  }
+
+  RunResult run = RunProgram(work, dir / "stdin");
+
+  std::set<std::string> written;
+  for (const auto& entry : fs::directory_iterator(work)) {
+    std::string name = entry.path().filename();
+    if (!inputs.count(name)) written.insert(name);
+  }
+  if (std::getenv("KESTRUNE_E2E_UPDATE") != nullptr) {
+    fs::remove_all(expected);
+    fs::create_directories(expected);
+    Spit(expected / "stdout", run.out);
+    Spit(expected / "stderr", run.err);
+    Spit(expected / "exit-status", std::to_string(run.status) + "\n");
+    for (const std::string& name : written) {
+      fs::copy_file(work / name, expected / ("file-" + name));
+    }
+  } else {
+    EXPECT_EQ(run.status, std::stoi(Slurp(expected / "exit-status")));
+    EXPECT_EQ(run.out, Slurp(expected / "stdout"));
+    EXPECT_EQ(run.err, Slurp(expected / "stderr"));
+    std::set<std::string> wanted;
+    for (const auto& entry : fs::directory_iterator(expected)) {
+      std::string name = entry.path().filename();
+      if (name.rfind("file-", 0) == 0) wanted.insert(name.substr(5));
+    }
+    EXPECT_EQ(written, wanted);
+    for (const std::string& name : wanted) {
+      if (written.count(name)) {
+        EXPECT_EQ(Slurp(work / name), Slurp(expected / ("file-" + name)))
+            << "file " << name;
+      }
+    }
+  }
+  fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
+  fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunCase, ::testing::ValuesIn(CaseNames()),
+                         [](const auto& param_info) {
+                           std::string name = param_info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// On a terminal the program sets the window title, clears the screen and
+// shows its code page 437 bytes as UTF-8.
+TEST(Terminal, TitleClearAndUtf8Banner) {
+  // Raw mode: no echo of the answers, and the program's own line ends
+  // reach the test untouched.
+  termios mode{};
+  ::cfmakeraw(&mode);
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, &mode, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::alarm(60);
+    ::execl(KESTRUNE_BINARY, KESTRUNE_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string answers = "5\nexit\n";
+  ASSERT_EQ(::write(master, answers.data(), answers.size()),
+            static_cast<ssize_t>(answers.size()));
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO once the program has ended
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+
+  const std::string control =
+      "\x1b]0;kestrune: geothermal project\x07\x1b[H\x1b[2J";
+  EXPECT_EQ(out.substr(0, control.size()), control);
+  std::string rule;
+  for (int i = 0; i < 37; ++i) rule += "\u2500";
+  EXPECT_NE(out.find(" \u250C" + rule + "\u2510\r\n"), std::string::npos);
+  EXPECT_NE(out.find(" \u2502 \u00B5 \u00B1  \u03C3 are assumed"),
+            std::string::npos);
+  EXPECT_NE(out.find(" \u2514" + rule + "\u2518\r\n Enter a random"),
+            std::string::npos);
+  EXPECT_EQ(out.find('\xC4'), std::string::npos);
+}
+
+}  // namespace
