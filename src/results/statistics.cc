@@ -1,0 +1,151 @@
+#include "results/statistics.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kestrune {
+namespace {
+
+using Extended = long double;
+
+// Truncation toward zero; out of range (or not a number) gives the
+// processor's "integer indefinite", the most negative 32-bit value.
+int32_t Truncate(float value) {
+  if (!(value > -2147483649.0f && value < 2147483648.0f)) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  return static_cast<int32_t>(value);
+}
+
+// 32-bit addition that wraps around instead of overflowing.
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) +
+                              static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+// The running sums, the deviations and their squares are single operations
+// on single-precision values. Forming one of those with a 64-bit
+// significand and rounding it to 24 bits gives the same value as rounding
+// the exact result directly (double rounding is harmless when the wider
+// format has at least 2 * 24 + 2 bits), so they are written as plain float
+// arithmetic. The quotients by a count are not: the count need not be
+// exact in single precision, so they are formed in long double.
+YearFigures FigureYear(std::span<const float> flows, float deduct) {
+  const auto nreal = static_cast<int32_t>(flows.size());
+  float sum = 0.0f;
+  for (float flow : flows) sum += flow;
+  float mean = static_cast<float>(static_cast<Extended>(sum) / nreal);
+
+  float sum_sq = 0.0f;
+  for (float flow : flows) {
+    float deviation = flow - mean;
+    deviation = deviation * deviation;
+    sum_sq += deviation;
+  }
+  // Sample variance (divisor nreal - 1), stored, then its root taken in
+  // double precision as the power 0.5. One flow gives 0 / 0.
+  float variance =
+      static_cast<float>(static_cast<Extended>(sum_sq) / (nreal - 1));
+  float spread =
+      static_cast<float>(std::pow(static_cast<double>(variance), 0.5));
+
+  // Only a positive mean is reduced; the spread stays that of the flows
+  // as they are.
+  if (mean > 0.0f) {
+    mean = static_cast<float>(static_cast<Extended>(mean) *
+                              (Extended{1} - deduct));
+  }
+  return {mean, spread};
+}
+
+Summary Summarise(float tcom) {
+  int32_t whole = Truncate(tcom);
+  return {WrappingAdd(whole, 2), WrappingAdd(whole, 9), WrappingAdd(whole, 17)};
+}
+
+float ClassWidth(float irrmin, float irrmax, int32_t nclass) {
+  return static_cast<float>(
+      (static_cast<Extended>(irrmax) - static_cast<Extended>(irrmin)) / nclass);
+}
+
+std::vector<float> UpperBounds(float irrmin, float width, int32_t nclass) {
+  std::vector<float> bounds(static_cast<size_t>(nclass));
+  for (int32_t j = 1; j <= nclass; ++j) {
+    bounds[j - 1] =
+        static_cast<float>(static_cast<Extended>(j) * width + irrmin);
+  }
+  return bounds;
+}
+
+int32_t ClassOf(float rate, std::span<const float> bounds) {
+  const auto last = static_cast<int32_t>(bounds.size());
+  for (int32_t j = 1; j < last; ++j) {
+    if (rate <= bounds[j - 1]) return j;
+  }
+  return last;
+}
+
+Histogram BuildHistogram(std::span<const float> rates, float irrmin,
+                         float irrmax, int32_t nclass) {
+  Histogram h;
+  h.width = ClassWidth(irrmin, irrmax, nclass);
+  h.mid = UpperBounds(irrmin, h.width, nclass);
+  h.freq.assign(static_cast<size_t>(nclass), 0);
+  for (float rate : rates) ++h.freq[ClassOf(rate, h.mid) - 1];
+
+  // The bounds become midpoints in place: half a width below each bound.
+  for (int32_t j = 1; j <= nclass; ++j) {
+    h.mid[j - 1] = static_cast<float>(static_cast<Extended>(h.mid[j - 1]) +
+                                      static_cast<Extended>(h.width) / -2.0L);
+    if (h.freq[j - 1] >= h.fmax) h.fmax = h.freq[j - 1];
+  }
+
+  h.cum.resize(static_cast<size_t>(nclass));
+  h.cum[0] = static_cast<float>(h.freq[0]);
+  for (int32_t j = 2; j <= nclass; ++j) {
+    h.cum[j - 1] =
+        static_cast<float>(static_cast<Extended>(h.cum[j - 2]) + h.freq[j - 1]);
+  }
+  return h;
+}
+
+float Exceedance(float cum, int32_t nreal) {
+  return static_cast<float>(Extended{1} - static_cast<Extended>(cum) / nreal);
+}
+
+// The quotient is rounded to 64 bits before the product: at exact
+// multiples that rounding decides the bar (15 / 29 * 58 lands just below
+// 30 in long double but on 30 in double).
+int32_t BarLength(int32_t freq, int32_t fmax) {
+  Extended share = static_cast<Extended>(freq) / fmax;
+  Extended length = share * 58.0L;
+  return static_cast<int32_t>(length);
+}
+
+std::string Bar(int32_t nbar) {
+  std::string bar(58, ' ');
+  bar.replace(0, static_cast<size_t>(nbar), static_cast<size_t>(nbar), '*');
+  return bar;
+}
+
+float ThresholdRate(std::span<const float> mid,
+                    std::span<const float> exceedance, float threshold) {
+  const auto nclass = static_cast<int32_t>(exceedance.size());
+  int32_t ic = 1;
+  while (ic <= nclass && !(exceedance[ic - 1] <= threshold)) ++ic;
+  if (ic > nclass) return std::numeric_limits<float>::quiet_NaN();
+  // No class before the first to interpolate from.
+  if (ic == 1) return mid[0];
+
+  // Both differences of probabilities are stored; the rest is formed in
+  // long double, left to right, and rounded once.
+  float above = threshold - exceedance[ic - 1];
+  float span = exceedance[ic - 2] - exceedance[ic - 1];
+  Extended upper = mid[ic - 1];
+  Extended lower = mid[ic - 2];
+  return static_cast<float>(upper - (upper - lower) * above / span);
+}
+
+}  // namespace kestrune
