@@ -1,0 +1,183 @@
+#include "model/operating.h"
+
+#include "model/time_axis.h"
+#include "sampling/draws.h"
+#include "textio/program_end.h"
+
+namespace kestrune {
+namespace {
+
+constexpr long double kHoursPerYear = 8766.0L;
+// MW * h * USD/kWh = 1000 USD; dividing by 1000 gives million USD.
+constexpr long double kMillionUsdPerMwhUsdPerKwh = 1000.0L;
+// A make-up batch replaces a fifth of the capacity; the constant is the
+// single-precision 0.2.
+constexpr float kMakeUpShare = 0.2f;
+constexpr int32_t kFirstMakeUpAfter = 8;
+constexpr int32_t kSecondMakeUpAfter = 16;
+constexpr int32_t kMaxMakeUpWells = 10000;
+
+// capfac * 8766 * capacity * price, left to right, not yet rounded.
+long double FullOutputValue(const Project& project, float capfac, float price) {
+  return static_cast<long double>(capfac) * kHoursPerYear * project.capacity *
+         price;
+}
+
+float Draw(NormalSource& source, const Triple& p) {
+  float z = source.gasdev();
+  return gauss(z, p);
+}
+
+}  // namespace
+
+float LatePenalty(const Project& project, float capfac, float price) {
+  return static_cast<float>(FullOutputValue(project, capfac, price) /
+                            kMillionUsdPerMwhUsdPerKwh * project.penalty);
+}
+
+float PenaltyAmount(const Project& project, float capfac, float price,
+                    float f) {
+  return static_cast<float>(FullOutputValue(project, capfac, price) /
+                            kMillionUsdPerMwhUsdPerKwh * project.penalty * f);
+}
+
+void BookPenalty(const Project& project, float capfac, float price, float tcom,
+                 int32_t ireal, CashFlow& block1) {
+  if (!(tcom > project.deadline)) return;
+  int32_t ideadline = Int(project.deadline);
+  int32_t itcom = Int(tcom);
+  int32_t k = SubYears(itcom, ideadline);
+  auto lose = [&](int32_t year, float amount) {
+    BookAmount(block1, year, -amount, ireal);
+  };
+  if (k == 0) {
+    // Deadline and commissioning in the same year: the delay itself.
+    float f =
+        static_cast<float>(static_cast<long double>(tcom) - project.deadline);
+    lose(AddYears(ideadline, 1), PenaltyAmount(project, capfac, price, f));
+    return;
+  }
+  if (k < 1) return;  // only for a time beyond the 32-bit range
+  // The rest of the deadline's year, the full years in between, and the
+  // part of the commissioning year before tcom.
+  float rest = static_cast<float>(1.0L - YearFraction(project.deadline));
+  lose(AddYears(ideadline, 1), PenaltyAmount(project, capfac, price, rest));
+  if (k >= 2) {
+    float latepen = LatePenalty(project, capfac, price);
+    for (int64_t j = 2; j <= k; ++j) {
+      lose(AddYears(ideadline, static_cast<int32_t>(j)), latepen);
+    }
+  }
+  lose(AddYears(itcom, 1),
+       PenaltyAmount(project, capfac, price, YearFraction(tcom)));
+}
+
+float CommissioningYearAmount(const Project& project, float capfac, float price,
+                              float omcost, float frac1) {
+  float revenue = static_cast<float>(FullOutputValue(project, capfac, price) *
+                                     frac1 / kMillionUsdPerMwhUsdPerKwh);
+  return static_cast<float>(revenue - static_cast<long double>(omcost) * frac1);
+}
+
+float LaterYearAmount(const Project& project, float capfac, float price,
+                      float priceesc, float omcost, float omesc, int32_t t) {
+  float a = static_cast<float>(FullOutputValue(project, capfac, price));
+  float price_growth = static_cast<float>(1.0L + priceesc);
+  float revenue = static_cast<float>(IntPower(price_growth, t) * a /
+                                     kMillionUsdPerMwhUsdPerKwh);
+  float om_growth = static_cast<float>(1.0L + omesc);
+  return static_cast<float>(revenue - IntPower(om_growth, t) * omcost);
+}
+
+float LastYearAmount(const Project& project, float capfac, float price,
+                     float priceesc, float omcost, float omesc, float frac2,
+                     int32_t t) {
+  float a = static_cast<float>(FullOutputValue(project, capfac, price) * frac2);
+  float price_growth = static_cast<float>(1.0L + priceesc);
+  float revenue = static_cast<float>(IntPower(price_growth, t) * a /
+                                     kMillionUsdPerMwhUsdPerKwh);
+  float b = static_cast<float>(static_cast<long double>(omcost) * frac2);
+  float om_growth = static_cast<float>(1.0L + omesc);
+  return static_cast<float>(revenue - IntPower(om_growth, t) * b);
+}
+
+MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
+                            NormalSource& source) {
+  MakeUpBatch batch;
+  // Output and cost of a well come from one deviate, so they move together.
+  do {
+    if (batch.nmakeup + 1 > kMaxMakeUpWells) {
+      throw ProgramEnd::RunTimeError(
+          Locus::None(), "A make-up batch needs more than 10000 wells");
+    }
+    ++batch.nmakeup;
+    float z = source.gasdev();
+    float mwwell = static_cast<float>(
+        static_cast<long double>(gauss(z, project.wellmw)) * project.wellfac);
+    batch.mkmw =
+        static_cast<float>(static_cast<long double>(batch.mkmw) + mwwell);
+    batch.mkcost = static_cast<float>(static_cast<long double>(batch.mkcost) +
+                                      interp(z, project.wellcost));
+  } while (!(batch.mkmw >= mktarget));
+  return batch;
+}
+
+int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
+                           NormalSource& source, CashFlow& block1) {
+  float capfac = Draw(source, project.capfac);
+  // This first growth rate is redrawn below before anything uses it; its
+  // deviate still belongs to the stream.
+  Draw(source, project.priceesc);
+  float price = Draw(source, project.price);
+
+  BookPenalty(project, capfac, price, tcom, ireal, block1);
+
+  // The commissioning year runs for the rest of the year after tcom; the
+  // last year makes up the share that it misses.
+  int32_t itcom = Int(tcom);
+  int32_t icom = AddYears(itcom, 1);
+  float frac1 = static_cast<float>(1.0L - YearFraction(tcom));
+  float frac2 = static_cast<float>(1.0L - frac1);
+  float omcost = Draw(source, project.omcost);
+  BookAmount(block1, icom,
+             CommissioningYearAmount(project, capfac, price, omcost, frac1),
+             ireal);
+  block1.nyear = AddYears(AddYears(itcom, project.life), 1);
+
+  float priceesc = Draw(source, project.priceesc);
+
+  int32_t last_full = SubYears(block1.nyear, 1);
+  for (int64_t y = int64_t{icom} + 1; y <= last_full; ++y) {
+    int32_t year = static_cast<int32_t>(y);
+    int32_t t = SubYears(year, icom);
+    price = Draw(source, project.price);
+    omcost = Draw(source, project.omcost);
+    float omesc = Draw(source, project.omesc);
+    BookAmount(
+        block1, year,
+        LaterYearAmount(project, capfac, price, priceesc, omcost, omesc, t),
+        ireal);
+  }
+
+  // The last year draws its three values even when frac2 is 0.
+  {
+    int32_t t = SubYears(block1.nyear, icom);
+    price = Draw(source, project.price);
+    omcost = Draw(source, project.omcost);
+    float omesc = Draw(source, project.omesc);
+    BookAmount(block1, block1.nyear,
+               LastYearAmount(project, capfac, price, priceesc, omcost, omesc,
+                              frac2, t),
+               ireal);
+  }
+
+  float mktarget = static_cast<float>(
+      static_cast<long double>(project.capacity) * kMakeUpShare);
+  MakeUpBatch first = SizeMakeUpBatch(project, mktarget, source);
+  BookAmount(block1, AddYears(icom, kFirstMakeUpAfter), first.mkcost, ireal);
+  MakeUpBatch second = SizeMakeUpBatch(project, mktarget, source);
+  BookAmount(block1, AddYears(icom, kSecondMakeUpAfter), second.mkcost, ireal);
+  return second.nmakeup;
+}
+
+}  // namespace kestrune

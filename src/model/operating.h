@@ -1,0 +1,91 @@
+// The operating side of one realisation: the late-commissioning penalty,
+// the net income (revenue less O&M cost) of every operating year, the year
+// count of the cash-flow record and the two batches of make-up wells drilled
+// 8 and 16 years after the commissioning year.
+//
+// Revenue of a full year is capfac * 8766 h * capacity MW * price USD/kWh,
+// divided by 1000 to give million USD. Every value is formed in extended
+// precision in the order written and rounded once to single precision where
+// it is stored.
+#ifndef KESTRUNE_MODEL_OPERATING_H_
+#define KESTRUNE_MODEL_OPERATING_H_
+
+#include <cstdint>
+
+#include "economics/cash_flow.h"
+#include "project/project.h"
+#include "sampling/deviates.h"
+
+namespace kestrune {
+
+// Penalty of one year of delay: capfac * 8766 * capacity * price / 1000 *
+// penalty, with `capfac` and `price` the drawn values.
+float LatePenalty(const Project& project, float capfac, float price);
+
+// The same for a fraction `f` of a year: the product above times f, all
+// rounded once.
+float PenaltyAmount(const Project& project, float capfac, float price, float f);
+
+// Books the penalty for commissioning at `tcom` after the project's
+// deadline: every year between the deadline and tcom loses the penalty in
+// proportion to the part of it by which commissioning is late. Nothing is
+// booked when tcom is not later than the deadline. Bookings go through
+// BookAmount (a year outside 1..60 ends the run, naming `ireal`).
+void BookPenalty(const Project& project, float capfac, float price, float tcom,
+                 int32_t ireal, CashFlow& block1);
+
+// Net amount of the commissioning year, operated for the share `frac1`:
+// revenue (capfac * 8766 * capacity * price * frac1 / 1000, rounded) less
+// omcost * frac1.
+float CommissioningYearAmount(const Project& project, float capfac, float price,
+                              float omcost, float frac1);
+
+// Net amount of a full operating year t years after the commissioning year:
+// (1 + priceesc)^t * (capfac * 8766 * capacity * price) / 1000, rounded,
+// less (1 + omesc)^t * omcost. Each base 1 + rate is rounded to single
+// precision before it is raised to t, and so is the revenue factor in
+// brackets.
+float LaterYearAmount(const Project& project, float capfac, float price,
+                      float priceesc, float omcost, float omesc, int32_t t);
+
+// Net amount of the last year, operated for the share `frac2`, t years
+// after the commissioning year: as LaterYearAmount with both the revenue
+// factor and omcost first scaled by frac2 (and rounded).
+float LastYearAmount(const Project& project, float capfac, float price,
+                     float priceesc, float omcost, float omesc, float frac2,
+                     int32_t t);
+
+// One batch of make-up wells: wells are added, one deviate each (output by
+// gauss through wellmw times wellfac, cost by interp through wellcost),
+// until their output reaches `mktarget`.
+struct MakeUpBatch {
+  int32_t nmakeup = 0;  // wells in the batch
+  float mkmw = 0;       // their drawn output, MW
+  float mkcost = 0;     // their drawn cost, million USD
+};
+// Throws the run-time error report without a locus, "A make-up batch needs
+// more than 10000 wells", before well 10001 would be drawn.
+MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
+                            NormalSource& source);
+
+// The operating model of realisation `ireal`, given its commissioning time
+// `tcom` and the construction costs already in block1.cf. In this order it
+// draws capfac, priceesc (a value that is never used but takes its deviate),
+// price; books the penalty; draws omcost and books the commissioning year
+// Int(tcom) + 1; sets block1.nyear = Int(tcom) + life + 1; draws priceesc;
+// for each later year draws price, omcost, omesc and books it; does the same
+// for the last year nyear; then books the two make-up batches in the
+// commissioning year + 8 and + 16. Returns the well count of the second
+// batch; block1.nyear then lies in 1..60, since year nyear was booked.
+// A life below 0 puts nyear before the commissioning year: no later years,
+// and the last year is booked in year nyear with a negative t.
+//
+// Ends the run (ProgramEnd) at the first booking into a year outside
+// 1..60, after the draws that precede it, or when a make-up batch needs
+// more than 10000 wells.
+int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
+                           NormalSource& source, CashFlow& block1);
+
+}  // namespace kestrune
+
+#endif  // KESTRUNE_MODEL_OPERATING_H_

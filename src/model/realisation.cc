@@ -1,0 +1,111 @@
+#include "model/realisation.h"
+
+#include <algorithm>
+
+#include "economics/solver.h"
+#include "model/operating.h"
+#include "model/time_axis.h"
+#include "sampling/draws.h"
+
+namespace kestrune {
+
+ActivityDraws DrawActivities(const Project& project, const WellField& field,
+                             NormalSource& source) {
+  ActivityDraws draws;
+  // Rows 1..nact-1 of the table in increasing order: the preparation stage,
+  // then the first drilling sequence, then the second.
+  for (int32_t i = 1; i <= field.nact - 1; ++i) {
+    float z = source.gasdev();
+    draws.dur[i - 1] = gauss(z, field.actdur[i - 1]);
+    draws.cost[i - 1] = interp(z, field.actcost[i - 1]);
+  }
+  float z = source.gasdev();
+  draws.dur[field.nact - 1] = gauss(z, project.plantdur);
+  draws.cost[field.nact - 1] = interp(z, project.plantcost);
+  return draws;
+}
+
+Schedule LayOutSchedule(const WellField& field, const ActivityValues& dur) {
+  Schedule s;
+  auto end_of = [&](int32_t i) {
+    s.tend[i - 1] = static_cast<float>(
+        static_cast<long double>(s.tstart[i - 1]) + dur[i - 1]);
+  };
+  s.tstart[0] = 0.0f;
+  end_of(1);
+  // The two sequences are drilled side by side, each from the end of the
+  // preparation stage; the plant is built alongside them, so the drilling
+  // never moves the commissioning time.
+  int32_t first_of_seq2 = field.nseq1 + 2;
+  for (int32_t i = 2; i <= field.nact - 1; ++i) {
+    s.tstart[i - 1] =
+        (i == 2 || i == first_of_seq2) ? s.tend[0] : s.tend[i - 2];
+    end_of(i);
+  }
+  s.tstart[field.nact - 1] = s.tend[0];
+  end_of(field.nact);
+  return s;
+}
+
+void SpreadCost(float start, float end, float cost, int32_t ireal,
+                CashFlow& block1) {
+  int32_t istart = Int(start);
+  int32_t k = SubYears(Int(end), istart);
+  if (k < 0) return;  // a negative duration across a year boundary
+  if (k == 0) {
+    BookAmount(block1, AddYears(istart, 1), cost, ireal);
+    return;
+  }
+  // Year j of the activity receives cost * (its share of the year) / span;
+  // the shares of the first and last year are the parts of them after the
+  // start and before the end.
+  float span = static_cast<float>(static_cast<long double>(end) - start);
+  float head = static_cast<float>(1.0L - YearFraction(start));
+  BookAmount(block1, AddYears(istart, 1),
+             static_cast<float>(head / static_cast<long double>(span) * cost),
+             ireal);
+  if (k >= 2) {
+    float full = static_cast<float>(1.0L / span * cost);
+    for (int64_t j = 2; j <= k; ++j) {
+      BookAmount(block1, AddYears(istart, static_cast<int32_t>(j)), full,
+                 ireal);
+    }
+  }
+  float tail = YearFraction(end);
+  BookAmount(block1, AddYears(Int(end), 1),
+             static_cast<float>(tail / static_cast<long double>(span) * cost),
+             ireal);
+}
+
+LastRealisation RunRealisations(Project& project, const WellField& field,
+                                NormalSource& source, CashFlow& block1,
+                                Outcomes& outcomes, Io& io) {
+  outcomes.irrmin = 10000.0f;
+  outcomes.irrmax = -10000.0f;
+  LastRealisation last;
+  for (int32_t ireal = 1; ireal <= project.nreal; ++ireal) {
+    block1.cf.fill(0.0f);
+    ActivityDraws draws = DrawActivities(project, field, source);
+    Schedule schedule = LayOutSchedule(field, draws.dur);
+    for (int32_t i = 1; i <= field.nact; ++i) {
+      SpreadCost(schedule.tstart[i - 1], schedule.tend[i - 1],
+                 draws.cost[i - 1], ireal, block1);
+    }
+    float tcom = schedule.tend[field.nact - 1];
+    int32_t nmakeup = BookOperatingYears(project, tcom, ireal, source, block1);
+
+    // The bracket flag is not consulted: an interval without a sign change
+    // is caught by the bisection, which stops the run.
+    bool found = false;
+    zbrac(block1, project.r1, project.r2, found, io);
+    float irr = rtbis(block1, project.r1, project.r2, project.acc, io);
+    outcomes.irr(ireal) = irr;
+    if (irr <= outcomes.irrmin) outcomes.irrmin = irr;
+    if (irr >= outcomes.irrmax) outcomes.irrmax = irr;
+    std::copy(block1.cf.begin(), block1.cf.end(), outcomes.column(ireal));
+    last = {tcom, nmakeup};
+  }
+  return last;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,45 @@
+// The time axis of a realisation and the bookings onto its cash flow.
+//
+// Time 0 is the start of the preparation stage and times are in years.
+// Cash-flow year y (1..60) covers the times from y - 1 up to y, so a time
+// t >= 0 lies in year Int(t) + 1, and YearFraction(t) is the part of that
+// year that has passed at t. Every amount the model books goes through
+// BookAmount, which is also where a year outside the record ends the run.
+#ifndef KESTRUNE_MODEL_TIME_AXIS_H_
+#define KESTRUNE_MODEL_TIME_AXIS_H_
+
+#include <cstdint>
+
+#include "economics/cash_flow.h"
+
+namespace kestrune {
+
+// The whole number of `t`, truncated toward zero. A NaN, and a magnitude of
+// 2^31 or more, give INT32_MIN (what the processor's truncating conversion
+// yields for a value it cannot represent).
+int32_t Int(float t);
+
+// t - Int(t), rounded to single precision: the fraction of the year passed
+// at time t, with the sign of t.
+float YearFraction(float t);
+
+// a + b and a - b on 32-bit year counts, wrapping around as the processor's
+// integer arithmetic does instead of overflowing (only absurd drawn times or
+// lives get near the limits; the booking then falls outside the record).
+int32_t AddYears(int32_t a, int32_t b);
+int32_t SubYears(int32_t a, int32_t b);
+
+// x^t in extended precision by repeated squaring: the running result is
+// multiplied by the running square for each set bit of |t|, lowest bit
+// first. t = 0 gives exactly 1; a negative t raises 1/x to the power -t.
+long double IntPower(long double x, int32_t t);
+
+// Adds `amount` to the entry of cash-flow year `year` of `block1`, rounding
+// the sum to single precision. A year outside 1..60 ends the run: throws the
+// run-time error report without a locus, "Cash flow year Y is outside 1 to
+// 60 in realisation R", with R = `ireal`; nothing is booked then.
+void BookAmount(CashFlow& block1, int32_t year, float amount, int32_t ireal);
+
+}  // namespace kestrune
+
+#endif  // KESTRUNE_MODEL_TIME_AXIS_H_
