@@ -22,9 +22,31 @@ struct CashFlow {
 // Net present value of years 1..nyear at `rate` (a fraction per year): year
 // y is divided by (1 + rate)^(y - 1), the base rounded to single precision
 // and the power formed in extended precision by repeated squaring, and the
-// running sum is rounded to single precision after each year.
+// running sum is rounded to single precision after each year. Year 1 is
+// never discounted. Returns 0.0 when nyear <= 0. No range check: at a rate
+// of exactly -1 the later years divide by zero and the value follows IEEE
+// arithmetic (infinite, or not a number).
 // Precondition: nyear <= 60.
 float npv(const CashFlow& block1, float rate);
+
+// The discount powers of one npv call: base^e with the bits of the
+// repeated-squaring method in extended precision (start from 1 and multiply,
+// for each set bit k of e from the lowest up, by the k-th square
+// base^(2^k), itself the rounded square of the one before). The squares are
+// formed once, on construction; each power then costs one multiplication
+// per set bit of e beyond the lowest.
+class DiscountPowers {
+ public:
+  explicit DiscountPowers(float base);
+
+  // base^e; exactly 1 for e = 0 whatever the base, 0 included.
+  // Precondition: 0 <= e < 64.
+  long double operator()(int e) const;
+
+ private:
+  // squares_[k] = base^(2^k); six cover every exponent below 64.
+  std::array<long double, 6> squares_;
+};
 
 }  // namespace kestrune
 

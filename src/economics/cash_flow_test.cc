@@ -1,0 +1,150 @@
+#include "economics/cash_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+CashFlow Flow(std::initializer_list<float> years) {
+  CashFlow block1;
+  int y = 0;
+  for (float amount : years) block1.cf[y++] = amount;
+  block1.nyear = y;
+  return block1;
+}
+
+// The direct method: a running result, starting at 1, multiplied by the
+// running square for each set bit of e, lowest bit first.
+long double DirectPower(float base, int e) {
+  long double result = 1.0L;
+  long double square = base;
+  while (e > 0) {
+    if (e & 1) result = result * square;
+    e >>= 1;
+    if (e > 0) square = square * square;
+  }
+  return result;
+}
+
+bool SameBits(long double a, long double b) {
+  // The 80-bit format occupies the first ten bytes.
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+TEST(NpvTest, NoYearsIsZeroAtEveryRate) {
+  CashFlow block1 = Flow({-10.0f, 3.0f, 3.0f});
+  for (int32_t nyear : {0, -1, -60}) {
+    block1.nyear = nyear;
+    for (float rate : {0.0f, 0.1f, -1.0f, 7.5f}) {
+      EXPECT_EQ(Bits(npv(block1, rate)), Bits(0.0f)) << nyear << " " << rate;
+    }
+  }
+}
+
+TEST(NpvTest, FirstYearIsNeverDiscounted) {
+  CashFlow block1 = Flow({-12.75f, 99.0f});
+  block1.nyear = 1;
+  for (float rate : {0.0f, 0.1f, 3.0f, -0.5f, -1.0f, -2.0f, 1e30f}) {
+    EXPECT_EQ(npv(block1, rate), -12.75f) << rate;
+  }
+}
+
+TEST(NpvTest, WorkedExample) {
+  CashFlow block1 = Flow({-10.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f});
+  EXPECT_EQ(npv(block1, 0.0f), 5.0f);
+  EXPECT_EQ(Bits(npv(block1, 0.1f)), 0x3fafa978u);  // 1.3723593
+  EXPECT_EQ(npv(block1, 0.1f), 1.3723593f);
+  // Years beyond nyear do not count.
+  block1.cf[6] = 1000.0f;
+  block1.cf[59] = -1000.0f;
+  EXPECT_EQ(Bits(npv(block1, 0.1f)), 0x3fafa978u);
+}
+
+TEST(NpvTest, SixtyYearsAtSeveralRates) {
+  CashFlow block1;
+  block1.nyear = 60;
+  for (int y = 0; y < 60; ++y) block1.cf[y] = 12.5f;
+  block1.cf[0] = -50.0f;
+  block1.cf[1] = -80.0f;
+  block1.cf[2] = -40.0f;
+  struct Case {
+    float rate;
+    uint32_t bits;
+  };
+  const Case cases[] = {{0.0f, 0x4407a000},    // 542.5
+                        {0.07f, 0xc0e0f752},   // -7.0301905
+                        {0.15f, 0xc2ada443},   // -86.820824
+                        {0.3f, 0xc2dd1ac5},    // -110.55228
+                        {-0.05f, 0x4592dd78},  // 4699.6836
+                        // Quotients and sums formed in double instead of
+                        // extended precision end one ulp lower here.
+                        {std::bit_cast<float>(0x3cd572e0u),  // 0.026055753
+                         0x43388b76}};                       // 184.54477
+  for (const Case& c : cases) {
+    EXPECT_EQ(Bits(npv(block1, c.rate)), c.bits) << c.rate;
+  }
+}
+
+TEST(NpvTest, RunningSumIsRoundedEveryYear) {
+  CashFlow tenths;
+  tenths.nyear = 60;
+  tenths.cf.fill(0.1f);
+  // Sixty tenths summed in single precision year by year, not 6.0.
+  EXPECT_EQ(Bits(npv(tenths, 0.0f)), 0x40bffff9u);   // 5.9999967
+  EXPECT_EQ(Bits(npv(tenths, 0.07f)), 0x3fc047ceu);  // 1.5021913
+}
+
+TEST(NpvTest, RatesOfMinusOneAndBelow) {
+  const float inf = std::numeric_limits<float>::infinity();
+  // A base of 0: year 1 counts once, every later year divides by zero.
+  EXPECT_EQ(npv(Flow({1.0f, 2.0f}), -1.0f), inf);
+  EXPECT_EQ(npv(Flow({1.0f, -2.0f}), -1.0f), -inf);
+  EXPECT_TRUE(std::isnan(npv(Flow({1.0f, 0.0f}), -1.0f)));
+  EXPECT_TRUE(std::isnan(npv(Flow({1.0f, -2.0f, 2.0f}), -1.0f)));
+  // A base of -1 alternates the signs of the discount factors.
+  EXPECT_EQ(npv(Flow({1.0f, 1.0f, 1.0f}), -2.0f), 1.0f);
+  EXPECT_EQ(npv(Flow({5.0f, 1.0f, 1.0f, 1.0f}), -2.0f), 4.0f);
+}
+
+TEST(DiscountPowersTest, MatchesTheDirectMethodForEveryExponent) {
+  std::vector<float> bases = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              1.1f,
+                              1.26f,
+                              0.84f,
+                              2.6f,
+                              1.0f + 0x1p-23f,
+                              1.0f - 0x1p-24f,
+                              1e-20f,
+                              3.0e38f,
+                              -0.5f,
+                              -1.6f,
+                              std::numeric_limits<float>::denorm_min()};
+  for (int k = 1; k <= 2000; ++k) {
+    bases.push_back(1.0f + static_cast<float>(k) * 0.000731f);
+    bases.push_back(1.0f - static_cast<float>(k) * 0.000467f);
+  }
+  for (float base : bases) {
+    DiscountPowers power(base);
+    for (int e = 0; e < kCashFlowYears; ++e) {
+      ASSERT_TRUE(SameBits(power(e), DirectPower(base, e)))
+          << "base " << base << " exponent " << e;
+    }
+    EXPECT_EQ(power(0), 1.0L);
+  }
+}
+
+}  // namespace
+}  // namespace kestrune
