@@ -5,9 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "economics/cash_flow.h"
+#include "model/field_sizing.h"
+#include "model/realisation.h"
 #include "project/outcomes.h"
 #include "project/project.h"
 #include "project/project_file.h"
+#include "results/report.h"
+#include "sampling/deviates.h"
 #include "textio/fixed_text.h"
 
 namespace kestrune {
@@ -96,8 +101,7 @@ std::string AskOutputFile(Io& io) {
 void RunMainPass(Io& io) {
   io.TitleAndClear(kTitle);
   WriteBanner(io);
-  int32_t seed = AskSeed(io);
-  (void)seed;
+  DeviateStream deviates(AskSeed(io));
   io.WriteFree(Io::kConsoleOut, 66, {});
 
   std::string fname = AskProjectFile(io);
@@ -106,6 +110,13 @@ void RunMainPass(Io& io) {
 
   fname = AskOutputFile(io);
   io.Open(2, fname, OpenStatus::kUnknown, 111);
+
+  WriteReportHeading(io);
+  WellField field = SizeWellField(project, deviates, io);
+  CashFlow block1;
+  LastRealisation last =
+      RunRealisations(project, field, deviates, block1, outcomes, io);
+  WriteResults(project, outcomes, block1.nyear, last.tcom, last.nmakeup, io);
 
   io.Close(2, 470);
   io.WriteFree(Io::kConsoleOut, 471, {});

@@ -3,7 +3,7 @@
 //   input/             files the run starts with, copied into a fresh folder
 //   modes              optional lines "<octal mode> <name>" applied to inputs
 //   expected/stdout, expected/stderr, expected/exit-status
-//   expected/file-NAME every file the run leaves besides its inputs
+//   expected/file-NAME every file the run creates or changes
 // Everything is compared byte for byte. With KESTRUNE_E2E_UPDATE=1 the
 // expected files are rewritten from the run instead (check them by hand).
 #include <fcntl.h>
@@ -108,10 +108,15 @@ TEST_P(RunCase, MatchesItsFixture) {
 
   RunResult run = RunProgram(work, dir / "stdin");
 
+  // Written: every file the run created, and every input it changed.
   std::set<std::string> written;
   for (const auto& entry : fs::directory_iterator(work)) {
     std::string name = entry.path().filename();
-    if (!inputs.count(name)) written.insert(name);
+    if (!inputs.count(name) ||
+        (entry.is_regular_file() &&
+         Slurp(entry.path()) != Slurp(dir / "input" / name))) {
+      written.insert(name);
+    }
   }
   if (std::getenv("KESTRUNE_E2E_UPDATE") != nullptr) {
     fs::remove_all(expected);
@@ -195,3 +200,32 @@ TEST(Terminal, TitleClearAndUtf8Banner) {
 }
 
 }  // namespace
+
+// A console that refuses the first banner record ends the program with the
+// run-time error report; the banner has no statement line to show.
+TEST(ConsoleOutput, RefusedByAFullDevice) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path work = FreshDir();
+  Spit(work / "stdin", "5\nexit\n");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = ::open((work / "stdin").c_str(), O_RDONLY);
+    int out = ::open("/dev/full", O_WRONLY);
+    int err = ::open((work / "err").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(work.c_str()) != 0) _exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::alarm(60);
+    ::execl(KESTRUNE_BINARY, KESTRUNE_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 2);
+  EXPECT_EQ(Slurp(work / "err"),
+            "No trace of the calling statements is available.\n"
+            "Run-time error: No space left on device\n");
+  fs::remove_all(work);
+}
