@@ -10,18 +10,10 @@
 #include <limits>
 #include <vector>
 
+#include "economics/cash_flow_testutil.h"
+
 namespace kestrune {
 namespace {
-
-uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
-
-CashFlow Flow(std::initializer_list<float> years) {
-  CashFlow block1;
-  int y = 0;
-  for (float amount : years) block1.cf[y++] = amount;
-  block1.nyear = y;
-  return block1;
-}
 
 // The direct method: a running result, starting at 1, multiplied by the
 // running square for each set bit of e, lowest bit first.

@@ -7,23 +7,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "economics/cash_flow_testutil.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
 
 namespace kestrune {
 namespace {
-
-uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
-float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
-
-CashFlow Flow(std::initializer_list<float> years) {
-  CashFlow block1;
-  int y = 0;
-  for (float amount : years) block1.cf[y++] = amount;
-  block1.nyear = y;
-  return block1;
-}
 
 // The worked example: invest 10, earn 3 a year for five years.
 CashFlow Example() { return Flow({-10.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f}); }

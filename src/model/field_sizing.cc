@@ -25,6 +25,11 @@ void split2(int32_t total, int32_t& first, int32_t& second) {
   second = first + total % 2;
 }
 
+float DrawnWellOutput(const Project& project, float z) {
+  return static_cast<float>(static_cast<long double>(gauss(z, project.wellmw)) *
+                            project.wellfac);
+}
+
 WellField SizeWellField(const Project& project, NormalSource& source, Io& io) {
   WellField field;
 
@@ -36,8 +41,7 @@ WellField SizeWellField(const Project& project, NormalSource& source, Io& io) {
     if (field.nprod + 1 > kMaxWells - 1) TooManyWells();
     ++field.nprod;
     float z = source.gasdev();
-    float mwwell = static_cast<float>(
-        static_cast<long double>(gauss(z, project.wellmw)) * project.wellfac);
+    float mwwell = DrawnWellOutput(project, z);
     field.totmw =
         static_cast<float>(static_cast<long double>(field.totmw) + mwwell);
     z = source.gasdev();

@@ -41,6 +41,10 @@ struct WellField {
   std::array<Triple, kActivityRows> actcost{};  // million USD
 };
 
+// The output of one drilled well, production or make-up, from the deviate
+// `z`: gauss(z, wellmw) times wellfac, rounded once to single precision.
+float DrawnWellOutput(const Project& project, float z);
+
 // Splits `total` into two halves: first = total / 2 (truncating toward
 // zero), second = first + total % 2 (remainder with the sign of total). For
 // total >= 0 the second half takes the odd well; first + second == total.

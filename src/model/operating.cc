@@ -1,5 +1,6 @@
 #include "model/operating.h"
 
+#include "model/field_sizing.h"
 #include "model/time_axis.h"
 #include "sampling/draws.h"
 #include "textio/program_end.h"
@@ -112,8 +113,7 @@ MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
     }
     ++batch.nmakeup;
     float z = source.gasdev();
-    float mwwell = static_cast<float>(
-        static_cast<long double>(gauss(z, project.wellmw)) * project.wellfac);
+    float mwwell = DrawnWellOutput(project, z);
     batch.mkmw =
         static_cast<float>(static_cast<long double>(batch.mkmw) + mwwell);
     batch.mkcost = static_cast<float>(static_cast<long double>(batch.mkcost) +

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/operating_figures_testutil.h"
 #include "model/scripted_source_testutil.h"
 #include "textio/program_end.h"
 
@@ -19,18 +20,9 @@ namespace {
 // of 125 * 0.2 = 25 MW) costing 3 each.
 Project OperatingProject() {
   Project p;
-  p.capacity = 125.0f;
-  p.penalty = 0.5f;
+  SetOperatingFigures(p);
   p.deadline = 100.0f;
   p.life = 20;
-  p.wellfac = 1.0f;
-  p.capfac = {0.25f, 0.5f, 0.75f};
-  p.priceesc = {0.25f, 0.5f, 0.75f};
-  p.price = {0.0625f, 0.125f, 0.1875f};
-  p.omcost = {1.0f, 2.0f, 4.0f};
-  p.omesc = {0.0f, 0.25f, 0.5f};
-  p.wellmw = {10.0f, 25.0f, 40.0f};
-  p.wellcost = {-2.0f, -3.0f, -5.0f};
   return p;
 }
 
