@@ -2,6 +2,9 @@
 //   stdin              what the user types (piped)
 //   input/             files the run starts with, copied into a fresh folder
 //   modes              optional lines "<octal mode> <name>" applied to inputs
+//   address-space      optional limit of the run's address space, in bytes
+//   same-run-input/    optional second set of inputs that must give the
+//                      very same run
 //   expected/stdout, expected/stderr, expected/exit-status
 //   expected/file-NAME every file the run creates or changes
 // Everything is compared byte for byte. With KESTRUNE_E2E_UPDATE=1 the
@@ -9,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -50,7 +54,8 @@ struct RunResult {
 };
 
 // Runs the program in `work` with `stdin_path` as its standard input.
-RunResult RunProgram(const fs::path& work, const fs::path& stdin_path) {
+RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
+                     rlim_t address_space) {
   fs::path capture = FreshDir();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -62,6 +67,10 @@ RunResult RunProgram(const fs::path& work, const fs::path& stdin_path) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::alarm(120);  // a run that hangs fails instead of stalling the suite
+    if (address_space != RLIM_INFINITY) {
+      rlimit limit{address_space, address_space};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     ::execl(KESTRUNE_BINARY, KESTRUNE_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -85,16 +94,15 @@ std::vector<std::string> CaseNames() {
   return names;
 }
 
-class RunCase : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(RunCase, MatchesItsFixture) {
-  const fs::path dir = fs::path(KESTRUNE_CASES_DIR) / GetParam();
+// Runs the case in `dir` with the files of `input` and compares the run with
+// the case's expected files (or rewrites them when `update`).
+void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
   const fs::path expected = dir / "expected";
   const fs::path work = FreshDir();
   std::set<std::string> inputs;
-  if (fs::exists(dir / "input")) {
-    fs::copy(dir / "input", work, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(dir / "input")) {
+  if (fs::exists(input)) {
+    fs::copy(input, work, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(input)) {
       inputs.insert(entry.path().filename());
     }
   }
@@ -106,19 +114,22 @@ TEST_P(RunCase, MatchesItsFixture) {
     }
   }
 
-  RunResult run = RunProgram(work, dir / "stdin");
+  rlim_t address_space = RLIM_INFINITY;
+  if (fs::exists(dir / "address-space")) {
+    address_space = std::stoull(Slurp(dir / "address-space"));
+  }
+  RunResult run = RunProgram(work, dir / "stdin", address_space);
 
   // Written: every file the run created, and every input it changed.
   std::set<std::string> written;
   for (const auto& entry : fs::directory_iterator(work)) {
     std::string name = entry.path().filename();
-    if (!inputs.count(name) ||
-        (entry.is_regular_file() &&
-         Slurp(entry.path()) != Slurp(dir / "input" / name))) {
+    if (!inputs.count(name) || (entry.is_regular_file() &&
+                                Slurp(entry.path()) != Slurp(input / name))) {
       written.insert(name);
     }
   }
-  if (std::getenv("KESTRUNE_E2E_UPDATE") != nullptr) {
+  if (update) {
     fs::remove_all(expected);
     fs::create_directories(expected);
     Spit(expected / "stdout", run.out);
@@ -146,6 +157,19 @@ TEST_P(RunCase, MatchesItsFixture) {
   }
   fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
   fs::remove_all(work);
+}
+
+class RunCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RunCase, MatchesItsFixture) {
+  const fs::path dir = fs::path(KESTRUNE_CASES_DIR) / GetParam();
+  CheckCase(dir, dir / "input", std::getenv("KESTRUNE_E2E_UPDATE") != nullptr);
+  // A case may hold a second set of inputs that must give the very same
+  // run (a project file laid out differently, say).
+  if (fs::exists(dir / "same-run-input")) {
+    SCOPED_TRACE("same-run-input");
+    CheckCase(dir, dir / "same-run-input", false);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunCase, ::testing::ValuesIn(CaseNames()),
