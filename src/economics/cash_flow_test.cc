@@ -51,7 +51,7 @@ TEST(NpvTest, FirstYearIsNeverDiscounted) {
   }
 }
 
-TEST(NpvTest, WorkedExample) {
+TEST(NpvTest, TenInvestedThreeReturnedForFiveYears) {
   CashFlow block1 = Flow({-10.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f});
   EXPECT_EQ(npv(block1, 0.0f), 5.0f);
   EXPECT_EQ(Bits(npv(block1, 0.1f)), 0x3fafa978u);  // 1.3723593

@@ -15,10 +15,12 @@
 namespace kestrune {
 namespace {
 
-// The worked example: invest 10, earn 3 a year for five years.
-CashFlow Example() { return Flow({-10.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f}); }
+// A reference flow: invest 10, earn 3 a year for five years.
+CashFlow ReferenceFlow() {
+  return Flow({-10.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f});
+}
 
-// The upper end that widening leaves for the worked example: 0.26000002.
+// The upper end that widening leaves for the reference flow: 0.26000002.
 const float kWidened = std::bit_cast<float>(0x3e851eb9u);
 
 constexpr char kWarning[] = "  WARNING : Project is not feasible !\r\n";
@@ -57,12 +59,12 @@ class Console {
   Io io_;
 };
 
-TEST(ZbracTest, WorkedExampleWidensTheUpperEndOnce) {
+TEST(ZbracTest, ReferenceFlowWidensTheUpperEndOnce) {
   Console console("");
   float r1 = 0.0f;
   float r2 = 0.1f;
   bool found = false;
-  zbrac(Example(), r1, r2, found, console.io());
+  zbrac(ReferenceFlow(), r1, r2, found, console.io());
   EXPECT_TRUE(found);
   EXPECT_EQ(Bits(r1), Bits(0.0f));
   EXPECT_EQ(Bits(r2), 0x3e851eb9u);  // 0.26000002
@@ -80,7 +82,7 @@ TEST(ZbracTest, IntervalThatAlreadyBracketsIsLeftAlone) {
     float r1 = c.r1;
     float r2 = c.r2;
     bool found = false;
-    zbrac(Example(), r1, r2, found, console.io());
+    zbrac(ReferenceFlow(), r1, r2, found, console.io());
     EXPECT_TRUE(found) << c.r1 << " " << c.r2;
     EXPECT_EQ(r1, c.r1);
     EXPECT_EQ(r2, c.r2);
@@ -143,7 +145,7 @@ TEST(ZbracTest, EqualEndsWriteWrongArgumentAndNeverMove) {
   float r1 = 0.1f;
   float r2 = 0.1f;
   bool found = true;
-  zbrac(Example(), r1, r2, found, console.io());
+  zbrac(ReferenceFlow(), r1, r2, found, console.io());
   EXPECT_EQ(console.out(), " wrong argument\r\n");
   EXPECT_FALSE(found);
   EXPECT_EQ(Bits(r1), Bits(0.1f));
@@ -181,21 +183,21 @@ TEST(ZbracTest, BracketFoundOnlyByTheFiftiethWidening) {
     float r1 = 0.0f;
     float r2 = FromBits(c.r2_bits);
     bool found = !c.found;
-    zbrac(Example(), r1, r2, found, console.io());
+    zbrac(ReferenceFlow(), r1, r2, found, console.io());
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(Bits(r1), Bits(0.0f));
     EXPECT_EQ(Bits(r2), c.widened_bits);
   }
   // The bracket left by the 50th widening is solved normally.
   Console console("");
-  EXPECT_EQ(
-      Bits(rtbis(Example(), 0.0f, FromBits(0x3e8f84b4), 0.0001f, console.io())),
-      0x3e1c0fecu);  // 0.15240449
+  EXPECT_EQ(Bits(rtbis(ReferenceFlow(), 0.0f, FromBits(0x3e8f84b4), 0.0001f,
+                       console.io())),
+            0x3e1c0fecu);  // 0.15240449
   EXPECT_EQ(console.out(), "");
   EXPECT_EQ(console.err(), "");
 }
 
-TEST(RtbisTest, WorkedExample) {
+TEST(RtbisTest, ReferenceFlow) {
   struct Case {
     float acc;
     uint32_t bits;
@@ -208,14 +210,14 @@ TEST(RtbisTest, WorkedExample) {
   };
   for (const Case& c : cases) {
     Console console("");
-    float rate = rtbis(Example(), 0.0f, kWidened, c.acc, console.io());
+    float rate = rtbis(ReferenceFlow(), 0.0f, kWidened, c.acc, console.io());
     EXPECT_EQ(Bits(rate), c.bits) << c.acc;
     EXPECT_EQ(console.out(), "");
     EXPECT_EQ(console.err(), "");
   }
   // The ends may come in either order.
   Console console("");
-  EXPECT_EQ(Bits(rtbis(Example(), kWidened, 0.0f, 0.0001f, console.io())),
+  EXPECT_EQ(Bits(rtbis(ReferenceFlow(), kWidened, 0.0f, 0.0001f, console.io())),
             0x3e1c10a5u);
 }
 
@@ -227,11 +229,11 @@ TEST(RtbisTest, NoSignChangeWarnsWaitsForOneLineAndStops) {
     float r2;
   };
   const Case cases[] = {
-      {"both values positive", Example(), 0.0f, 0.1f},
-      {"both values negative", Example(), 0.3f, 0.5f},
+      {"both values positive", ReferenceFlow(), 0.0f, 0.1f},
+      {"both values negative", ReferenceFlow(), 0.3f, 0.5f},
       {"no years", CashFlow(), 0.1f, 0.2f},
       {"an end worth exactly 0", Flow({-3.0f, 3.0f}), 0.0f, 0.1f},
-      {"equal ends", Example(), 0.1f, 0.1f},
+      {"equal ends", ReferenceFlow(), 0.1f, 0.1f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,7 +258,7 @@ TEST(RtbisTest, EqualEndsGiveWrongArgumentThenTheNotFeasibleStop) {
   float r1 = 0.1f;
   float r2 = 0.1f;
   bool found = true;
-  CashFlow block1 = Example();
+  CashFlow block1 = ReferenceFlow();
   zbrac(block1, r1, r2, found, console.io());
   EXPECT_FALSE(found);
   try {
@@ -273,7 +275,7 @@ TEST(RtbisTest, EqualEndsGiveWrongArgumentThenTheNotFeasibleStop) {
 TEST(RtbisTest, EndedInputDuringTheWarningsWaitIsAnEndOfFileError) {
   Console console("");
   try {
-    rtbis(Example(), 0.0f, 0.1f, 0.0001f, console.io());
+    rtbis(ReferenceFlow(), 0.0f, 0.1f, 0.0001f, console.io());
     ADD_FAILURE() << "returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);
@@ -298,8 +300,8 @@ TEST(RtbisTest, AccuracyOfZeroOrLessPausesAfterFortyHalvings) {
   };
   const Case cases[] = {
       // The estimate has long stopped moving: 0.15238231.
-      {"worked example", Example(), 0.0f, kWidened, 0.0f, 0x3e1c0a1c},
-      {"negative accuracy", Example(), 0.0f, kWidened, -0.5f, 0x3e1c0a1c},
+      {"reference flow", ReferenceFlow(), 0.0f, kWidened, 0.0f, 0x3e1c0a1c},
+      {"negative accuracy", ReferenceFlow(), 0.0f, kWidened, -0.5f, 0x3e1c0a1c},
       // The sign change sits where 1 + rate first rounds above 1, at
       // 2^-24, and singles there are fine enough for every halving to
       // count: 39 or 41 halvings would give 0x33800100 or 0x33800040.
@@ -320,7 +322,7 @@ TEST(RtbisTest, AccuracyOfZeroOrLessPausesAfterFortyHalvings) {
 TEST(RtbisTest, EndedInputDuringThePauseIsAnEndOfFileErrorWithoutLocus) {
   Console console("");
   try {
-    rtbis(Example(), 0.0f, kWidened, 0.0f, console.io());
+    rtbis(ReferenceFlow(), 0.0f, kWidened, 0.0f, console.io());
     ADD_FAILURE() << "returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);

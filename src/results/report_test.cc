@@ -109,7 +109,7 @@ TEST(ReportTest, HeadingOnBothChannels) {
   EXPECT_EQ(err.data(), "");
 }
 
-TEST(ReportTest, WorkedExampleOnBothChannels) {
+TEST(ReportTest, ThreeYearReportOnBothChannels) {
   TempFile file;
   StringSource in("");
   StringSink out, err;
