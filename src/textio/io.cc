@@ -144,11 +144,10 @@ int Io::Flush(FileUnit& file) {
   return err;
 }
 
-RecordReader& Io::ReaderFor(int unit, int line) {
+RecordReader& Io::ReaderFor(int unit) {
   if (unit == kConsoleIn) return console_reader_;
   FileUnit* file = Find(unit);
   if (file == nullptr) throw std::logic_error("read from a unit not connected");
-  (void)line;
   return *file->reader;
 }
 
@@ -157,13 +156,15 @@ void Io::FailRead(int unit, int line, const ReadResult& result) {
 }
 
 void Io::Read(int unit, int line, std::span<const ReadItem> items) {
-  ReadResult result = ReadList(ReaderFor(unit, line), items);
+  ReadResult result = ReadList(ReaderFor(unit), items);
   if (!result.ok()) FailRead(unit, line, result);
 }
 
-ReadResult::Outcome Io::ReadOrFail(int unit, int line,
+// With an error branch the statement reports nothing, so its line is not
+// needed.
+ReadResult::Outcome Io::ReadOrFail(int unit, int /*line*/,
                                    std::span<const ReadItem> items) {
-  return ReadList(ReaderFor(unit, line), items).outcome;
+  return ReadList(ReaderFor(unit), items).outcome;
 }
 
 void Io::SkipRecord(int unit, int line) { Read(unit, line, {}); }

@@ -122,14 +122,14 @@ class Io {
   struct FileUnit;
 
   FileUnit* Find(int unit);
-  RecordReader& ReaderFor(int unit, int line);
+  RecordReader& ReaderFor(int unit);
   void EmitRecord(int unit, int line, std::string record);
   void WriteConsoleRecord(int line, std::string record);
   void WriteFileRecord(FileUnit& file, int line, std::string record);
   // Writes the unit's buffer; returns 0 or the errno of the refusal.
   int Flush(FileUnit& file);
-  // Closes every file unit, writing its pending output. Returns the first
-  // unit whose output was refused (and its errno), or nullopt-like -1.
+  // Closes every file unit, writing its pending output. Returns 0, or the
+  // errno of the first refused output with its unit and file name.
   int CloseAll(int* failed_unit, std::string* failed_file);
   [[noreturn]] void FailRead(int unit, int line, const ReadResult& result);
   void WriteErr(std::string_view text);
