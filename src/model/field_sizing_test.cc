@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 #include "model/scripted_source_testutil.h"
 #include "textio/channel.h"
+#include "textio/scratch_dir_testutil.h"
 
 namespace kestrune {
 namespace {
@@ -49,21 +48,16 @@ Project SmallProject() {
 class WellRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    report_ = ::testing::TempDir() + "kestrune_field_sizing_report.txt";
-    std::remove(report_.c_str());
-    io_.Open(2, report_, OpenStatus::kUnknown, 111);
+    io_.Open(2, report_.string(), OpenStatus::kUnknown, 111);
   }
-  void TearDown() override { std::remove(report_.c_str()); }
 
   std::string ReportBytes() {
     io_.Close(2, 470);
-    std::ifstream in(report_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return ReadBytes(report_);
   }
 
-  std::string report_;
+  ScratchDir dir_;
+  std::filesystem::path report_ = dir_ / "report.txt";
   StringSource in_{""};
   StringSink out_, err_;
   Io io_{in_, out_, err_, /*terminal=*/false};

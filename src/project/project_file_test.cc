@@ -1,12 +1,12 @@
 #include "project/project_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "textio/scratch_dir_testutil.h"
 
 namespace kestrune {
 namespace {
@@ -75,16 +75,8 @@ std::string Join(const std::vector<std::string>& lines, const char* end) {
 class ProjectFileTest : public ::testing::Test {
  protected:
   ProjectFileTest() : in_(""), io_(in_, out_, err_, false) {}
-  void SetUp() override {
-    char pattern[] = "/tmp/kestrune_project_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ / "p.dat";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Project ReadText(const std::string& text) {
-    std::ofstream(path_, std::ios::binary) << text;
+    WriteBytes(path_, text);
     return ReadProjectFile(io_, path_.string());
   }
 
@@ -104,7 +96,8 @@ class ProjectFileTest : public ::testing::Test {
   StringSource in_;
   StringSink out_, err_;
   Io io_;
-  fs::path dir_, path_;
+  ScratchDir dir_;
+  fs::path path_ = dir_ / "p.dat";
 };
 
 TEST_F(ProjectFileTest, ReadsAndConvertsTheRecord) {

@@ -1,20 +1,16 @@
 #include "results/report.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
+#include "textio/scratch_dir_testutil.h"
 
 namespace kestrune {
 namespace {
@@ -26,27 +22,16 @@ std::string ClassLine(const std::string& fields_and_bar) {
   return fields_and_bar + std::string(79 - fields_and_bar.size(), ' ') + "\r\n";
 }
 
-// An empty file under the test directory, removed when the test ends.
+// An empty file in a scratch folder, gone when the test ends.
 class TempFile {
  public:
-  TempFile() {
-    std::string pattern = ::testing::TempDir() + "report_XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    EXPECT_GE(fd, 0);
-    ::close(fd);
-    name_ = name.data();
-  }
-  ~TempFile() { std::remove(name_.c_str()); }
+  TempFile() { WriteBytes(name_, ""); }
   const std::string& name() const { return name_; }
-  std::string Contents() const {
-    std::ifstream in(name_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Contents() const { return ReadBytes(name_); }
 
  private:
-  std::string name_;
+  ScratchDir dir_;
+  std::string name_ = dir_ / "report.txt";
 };
 
 // Realisations whose rates are given and whose years 1..flows.size() have,

@@ -7,25 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "textio/scratch_dir_testutil.h"
 
 namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // An Io over strings, working in a fresh directory of its own.
 class IoTest : public ::testing::Test {
@@ -33,17 +22,10 @@ class IoTest : public ::testing::Test {
   IoTest() : in_(""), io_(in_, out_, err_, false) {}
 
   void SetUp() override {
-    char pattern[] = "/tmp/kestrune_io_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     old_dir_ = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(dir_.path());
   }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_dir_); }
 
   // Runs `statement`, which must end the program; returns what Finish
   // writes on standard error, and its status in `status`.
@@ -63,7 +45,8 @@ class IoTest : public ::testing::Test {
   StringSource in_;
   StringSink out_, err_;
   Io io_;
-  fs::path dir_, old_dir_;
+  ScratchDir dir_;
+  fs::path old_dir_;
 };
 
 constexpr char kNoTrace[] =
@@ -72,13 +55,13 @@ constexpr char kNoTrace[] =
 TEST_F(IoTest, ExistingFileIsReplacedByTheRecordsWritten) {
   std::string ten;
   for (int i = 1; i <= 10; ++i) ten += "old line " + std::to_string(i) + "\n";
-  Spit("report.txt", ten);
+  WriteBytes("report.txt", ten);
   io_.Open(2, "report.txt          ", OpenStatus::kUnknown, 111);
   io_.WriteFree(2, 116, {});
   io_.WriteFree(2, 116, {"Results"});
   io_.WriteFree(2, 117, {"x", 3});
   io_.Close(2, 470);
-  EXPECT_EQ(Slurp("report.txt"), "\r\n Results\r\n x 3\r\n");
+  EXPECT_EQ(ReadBytes("report.txt"), "\r\n Results\r\n x 3\r\n");
 }
 
 TEST_F(IoTest, MissingFileIsCreatedEmpty) {
@@ -131,7 +114,7 @@ TEST_F(IoTest, FailedOpensReportTheSystemText) {
 }
 
 TEST_F(IoTest, ReadOnlyReportFileRefusesTheFirstWrite) {
-  Spit("ro.txt", "keep me\n");
+  WriteBytes("ro.txt", "keep me\n");
   fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read |
                                 fs::perms::others_read);
   io_.Open(2, "ro.txt", OpenStatus::kUnknown, 111);
@@ -141,11 +124,11 @@ TEST_F(IoTest, ReadOnlyReportFileRefusesTheFirstWrite) {
                 kNoTrace +
                 "Run-time error: Cannot write to file opened for READ\n");
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(Slurp("ro.txt"), "keep me\n");
+  EXPECT_EQ(ReadBytes("ro.txt"), "keep me\n");
 }
 
 TEST_F(IoTest, ReadableProjectFileIsReadWithoutWriteAccess) {
-  Spit("p.dat", "title\n 55 x\n");
+  WriteBytes("p.dat", "title\n 55 x\n");
   fs::permissions("p.dat", fs::perms::owner_read);
   io_.Open(12, "p.dat", OpenStatus::kOld, 74);
   float v = 0;
@@ -160,7 +143,7 @@ TEST_F(IoTest, ReadableProjectFileIsReadWithoutWriteAccess) {
 }
 
 TEST_F(IoTest, SameFileOnTwoUnits) {
-  Spit("p.dat", "x\n");
+  WriteBytes("p.dat", "x\n");
   io_.Open(12, "p.dat", OpenStatus::kOld, 74);
   int status = 0;
   EXPECT_EQ(
@@ -170,7 +153,7 @@ TEST_F(IoTest, SameFileOnTwoUnits) {
 }
 
 TEST_F(IoTest, Exists) {
-  Spit("p.dat", "x\n");
+  WriteBytes("p.dat", "x\n");
   fs::create_directory("adir");
   EXPECT_TRUE(io_.Exists("p.dat               "));
   EXPECT_TRUE(io_.Exists("adir"));
@@ -198,7 +181,7 @@ TEST_F(IoTest, StopWritesPendingOutput) {
   int status = -1;
   EXPECT_EQ(Ending([] { throw ProgramEnd::Stop(597); }, &status), "");
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Slurp("r.txt"), " kept\r\n");
+  EXPECT_EQ(ReadBytes("r.txt"), " kept\r\n");
 }
 
 TEST_F(IoTest, RefusedFileOutputAtCloseAndAtStop) {

@@ -23,30 +23,16 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "textio/scratch_dir_testutil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-fs::path FreshDir() {
-  char pattern[] = "/tmp/kestrune_e2e_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) std::abort();
-  return pattern;
-}
+using kestrune::ReadBytes;
+using kestrune::WriteBytes;
 
 struct RunResult {
   std::string out, err;
@@ -56,7 +42,7 @@ struct RunResult {
 // Runs the program in `work` with `stdin_path` as its standard input.
 RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
                      rlim_t address_space) {
-  fs::path capture = FreshDir();
+  const kestrune::ScratchDir capture;
   pid_t pid = ::fork();
   if (pid == 0) {
     int in = ::open(stdin_path.c_str(), O_RDONLY);
@@ -79,9 +65,8 @@ RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
   RunResult run;
   run.status =
       WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = Slurp(capture / "out");
-  run.err = Slurp(capture / "err");
-  fs::remove_all(capture);
+  run.out = ReadBytes(capture / "out");
+  run.err = ReadBytes(capture / "err");
   return run;
 }
 
@@ -98,7 +83,8 @@ std::vector<std::string> CaseNames() {
 // the case's expected files (or rewrites them when `update`).
 void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
   const fs::path expected = dir / "expected";
-  const fs::path work = FreshDir();
+  const kestrune::ScratchDir scratch;
+  const fs::path& work = scratch.path();
   std::set<std::string> inputs;
   if (fs::exists(input)) {
     fs::copy(input, work, fs::copy_options::recursive);
@@ -116,7 +102,7 @@ void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
 
   rlim_t address_space = RLIM_INFINITY;
   if (fs::exists(dir / "address-space")) {
-    address_space = std::stoull(Slurp(dir / "address-space"));
+    address_space = std::stoull(ReadBytes(dir / "address-space"));
   }
   RunResult run = RunProgram(work, dir / "stdin", address_space);
 
@@ -124,24 +110,25 @@ void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
   std::set<std::string> written;
   for (const auto& entry : fs::directory_iterator(work)) {
     std::string name = entry.path().filename();
-    if (!inputs.count(name) || (entry.is_regular_file() &&
-                                Slurp(entry.path()) != Slurp(input / name))) {
+    if (!inputs.count(name) ||
+        (entry.is_regular_file() &&
+         ReadBytes(entry.path()) != ReadBytes(input / name))) {
       written.insert(name);
     }
   }
   if (update) {
     fs::remove_all(expected);
     fs::create_directories(expected);
-    Spit(expected / "stdout", run.out);
-    Spit(expected / "stderr", run.err);
-    Spit(expected / "exit-status", std::to_string(run.status) + "\n");
+    WriteBytes(expected / "stdout", run.out);
+    WriteBytes(expected / "stderr", run.err);
+    WriteBytes(expected / "exit-status", std::to_string(run.status) + "\n");
     for (const std::string& name : written) {
       fs::copy_file(work / name, expected / ("file-" + name));
     }
   } else {
-    EXPECT_EQ(run.status, std::stoi(Slurp(expected / "exit-status")));
-    EXPECT_EQ(run.out, Slurp(expected / "stdout"));
-    EXPECT_EQ(run.err, Slurp(expected / "stderr"));
+    EXPECT_EQ(run.status, std::stoi(ReadBytes(expected / "exit-status")));
+    EXPECT_EQ(run.out, ReadBytes(expected / "stdout"));
+    EXPECT_EQ(run.err, ReadBytes(expected / "stderr"));
     std::set<std::string> wanted;
     for (const auto& entry : fs::directory_iterator(expected)) {
       std::string name = entry.path().filename();
@@ -150,13 +137,12 @@ void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
     EXPECT_EQ(written, wanted);
     for (const std::string& name : wanted) {
       if (written.count(name)) {
-        EXPECT_EQ(Slurp(work / name), Slurp(expected / ("file-" + name)))
+        EXPECT_EQ(ReadBytes(work / name),
+                  ReadBytes(expected / ("file-" + name)))
             << "file " << name;
       }
     }
   }
-  fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
-  fs::remove_all(work);
 }
 
 class RunCase : public ::testing::TestWithParam<std::string> {};
@@ -229,14 +215,15 @@ TEST(Terminal, TitleClearAndUtf8Banner) {
 // run-time error report; the banner has no statement line to show.
 TEST(ConsoleOutput, RefusedByAFullDevice) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const fs::path work = FreshDir();
-  Spit(work / "stdin", "5\nexit\n");
+  const kestrune::ScratchDir work;
+  WriteBytes(work / "stdin", "5\nexit\n");
   pid_t pid = ::fork();
   if (pid == 0) {
     int in = ::open((work / "stdin").c_str(), O_RDONLY);
     int out = ::open("/dev/full", O_WRONLY);
     int err = ::open((work / "err").c_str(), O_WRONLY | O_CREAT, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(work.c_str()) != 0) _exit(127);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(work.path().c_str()) != 0)
+      _exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -248,8 +235,7 @@ TEST(ConsoleOutput, RefusedByAFullDevice) {
   ::waitpid(pid, &wstatus, 0);
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 2);
-  EXPECT_EQ(Slurp(work / "err"),
+  EXPECT_EQ(ReadBytes(work / "err"),
             "No trace of the calling statements is available.\n"
             "Run-time error: No space left on device\n");
-  fs::remove_all(work);
 }
