@@ -4,6 +4,23 @@
 
 namespace kestrune {
 
+long double IntPower(long double x, int32_t t) {
+  // x^t = product over the set bits k of t of x^(2^k); the running square
+  // holds x^(2^k) when bit k is examined.
+  uint32_t bits = static_cast<uint32_t>(t);
+  if (t < 0) {
+    x = 1.0L / x;
+    bits = 0u - bits;  // |t|, also for INT32_MIN
+  }
+  long double result = 1.0L;
+  while (bits != 0) {
+    if (bits & 1u) result *= x;
+    bits >>= 1;
+    if (bits != 0) x *= x;
+  }
+  return result;
+}
+
 DiscountPowers::DiscountPowers(float base) {
   squares_[0] = base;
   for (int k = 1; k < 6; ++k) {

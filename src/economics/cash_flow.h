@@ -29,12 +29,16 @@ struct CashFlow {
 // Precondition: nyear <= 60.
 float npv(const CashFlow& block1, float rate);
 
-// The discount powers of one npv call: base^e with the bits of the
-// repeated-squaring method in extended precision (start from 1 and multiply,
-// for each set bit k of e from the lowest up, by the k-th square
-// base^(2^k), itself the rounded square of the one before). The squares are
-// formed once, on construction; each power then costs one multiplication
-// per set bit of e beyond the lowest.
+// x^t in extended precision by repeated squaring: the running result,
+// starting at 1, is multiplied by the running square x^(2^k) for each set
+// bit k of |t|, lowest bit first. t = 0 gives exactly 1; a negative t raises
+// 1/x to the power -t. Discounting and the yearly escalations of the
+// operating model all use this power.
+long double IntPower(long double x, int32_t t);
+
+// The discount powers of one npv call: IntPower(base, e) to the bit, for
+// 0 <= e < 64. The squares base^(2^k) are formed once, on construction; each
+// power then costs one multiplication per set bit of e beyond the lowest.
 class DiscountPowers {
  public:
   explicit DiscountPowers(float base);

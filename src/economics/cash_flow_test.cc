@@ -15,19 +15,6 @@
 namespace kestrune {
 namespace {
 
-// The direct method: a running result, starting at 1, multiplied by the
-// running square for each set bit of e, lowest bit first.
-long double DirectPower(float base, int e) {
-  long double result = 1.0L;
-  long double square = base;
-  while (e > 0) {
-    if (e & 1) result = result * square;
-    e >>= 1;
-    if (e > 0) square = square * square;
-  }
-  return result;
-}
-
 bool SameBits(long double a, long double b) {
   // The 80-bit format occupies the first ten bytes.
   return std::memcmp(&a, &b, 10) == 0;
@@ -108,7 +95,7 @@ TEST(NpvTest, RatesOfMinusOneAndBelow) {
   EXPECT_EQ(npv(Flow({5.0f, 1.0f, 1.0f, 1.0f}), -2.0f), 4.0f);
 }
 
-TEST(DiscountPowersTest, MatchesTheDirectMethodForEveryExponent) {
+TEST(DiscountPowersTest, MatchesIntPowerForEveryExponent) {
   std::vector<float> bases = {0.0f,
                               -0.0f,
                               1.0f,
@@ -131,11 +118,31 @@ TEST(DiscountPowersTest, MatchesTheDirectMethodForEveryExponent) {
   for (float base : bases) {
     DiscountPowers power(base);
     for (int e = 0; e < kCashFlowYears; ++e) {
-      ASSERT_TRUE(SameBits(power(e), DirectPower(base, e)))
+      ASSERT_TRUE(SameBits(power(e), IntPower(base, e)))
           << "base " << base << " exponent " << e;
     }
     EXPECT_EQ(power(0), 1.0L);
   }
+}
+
+TEST(IntPowerTest, RepeatedSquaring) {
+  EXPECT_EQ(IntPower(1.5L, 0), 1.0L);
+  EXPECT_EQ(IntPower(0.0L, 0), 1.0L);
+  EXPECT_EQ(IntPower(std::nanl(""), 0), 1.0L);
+  EXPECT_EQ(IntPower(1.5L, 1), 1.5L);
+  EXPECT_EQ(IntPower(1.5L, 5), 7.59375L);
+  EXPECT_EQ(IntPower(2.0L, 62), 4611686018427387904.0L);
+  EXPECT_EQ(IntPower(2.0L, -2), 0.25L);
+  EXPECT_EQ(IntPower(-2.0L, 3), -8.0L);
+}
+
+TEST(IntPowerTest, RoundsInExtendedPrecision) {
+  // (1 + 2^-23)^3 = 1 + 3*2^-23 + 3*2^-46 + 2^-69: the last term is below
+  // the 64-bit significand and is lost, the others are kept.
+  long double x = 1.0L + std::ldexp(1.0L, -23);
+  long double expected =
+      1.0L + 3.0L * std::ldexp(1.0L, -23) + 3.0L * std::ldexp(1.0L, -46);
+  EXPECT_EQ(IntPower(x, 3), expected);
 }
 
 }  // namespace

@@ -28,23 +28,6 @@ int32_t SubYears(int32_t a, int32_t b) {
   return static_cast<int32_t>(int64_t{a} - int64_t{b});
 }
 
-long double IntPower(long double x, int32_t t) {
-  // x^t = product over the set bits k of t of x^(2^k); the running square
-  // holds x^(2^k) when bit k is examined.
-  uint32_t bits = static_cast<uint32_t>(t);
-  if (t < 0) {
-    x = 1.0L / x;
-    bits = 0u - bits;  // |t|, also for INT32_MIN
-  }
-  long double result = 1.0L;
-  while (bits != 0) {
-    if (bits & 1u) result *= x;
-    bits >>= 1;
-    if (bits != 0) x *= x;
-  }
-  return result;
-}
-
 void BookAmount(CashFlow& block1, int32_t year, float amount, int32_t ireal) {
   if (year < 1 || year > kCashFlowYears) {
     throw ProgramEnd::RunTimeError(Locus::None(),

@@ -29,11 +29,6 @@ float YearFraction(float t);
 int32_t AddYears(int32_t a, int32_t b);
 int32_t SubYears(int32_t a, int32_t b);
 
-// x^t in extended precision by repeated squaring: the running result is
-// multiplied by the running square for each set bit of |t|, lowest bit
-// first. t = 0 gives exactly 1; a negative t raises 1/x to the power -t.
-long double IntPower(long double x, int32_t t);
-
 // Adds `amount` to the entry of cash-flow year `year` of `block1`, rounding
 // the sum to single precision. A year outside 1..60 ends the run: throws the
 // run-time error report without a locus, "Cash flow year Y is outside 1 to

@@ -50,26 +50,6 @@ TEST(YearArithmeticTest, WrapsInsteadOfOverflowing) {
   EXPECT_EQ(SubYears(INT32_MIN, -1), -2147483647);
 }
 
-TEST(IntPowerTest, RepeatedSquaring) {
-  EXPECT_EQ(IntPower(1.5L, 0), 1.0L);
-  EXPECT_EQ(IntPower(0.0L, 0), 1.0L);
-  EXPECT_EQ(IntPower(std::nanl(""), 0), 1.0L);
-  EXPECT_EQ(IntPower(1.5L, 1), 1.5L);
-  EXPECT_EQ(IntPower(1.5L, 5), 7.59375L);
-  EXPECT_EQ(IntPower(2.0L, 62), 4611686018427387904.0L);
-  EXPECT_EQ(IntPower(2.0L, -2), 0.25L);
-  EXPECT_EQ(IntPower(-2.0L, 3), -8.0L);
-}
-
-TEST(IntPowerTest, RoundsInExtendedPrecision) {
-  // (1 + 2^-23)^3 = 1 + 3*2^-23 + 3*2^-46 + 2^-69: the last term is below
-  // the 64-bit significand and is lost, the others are kept.
-  long double x = 1.0L + std::ldexp(1.0L, -23);
-  long double expected =
-      1.0L + 3.0L * std::ldexp(1.0L, -23) + 3.0L * std::ldexp(1.0L, -46);
-  EXPECT_EQ(IntPower(x, 3), expected);
-}
-
 TEST(BookAmountTest, AddsAndRoundsToSinglePrecision) {
   CashFlow block1;
   BookAmount(block1, 1, -2.5f, 1);
