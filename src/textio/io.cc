@@ -151,13 +151,11 @@ RecordReader& Io::ReaderFor(int unit) {
   return *file->reader;
 }
 
-void Io::FailRead(int unit, int line, const ReadResult& result) {
-  throw ProgramEnd::RunTimeError(LocusOf(unit, line), result.message);
-}
-
 void Io::Read(int unit, int line, std::span<const ReadItem> items) {
   ReadResult result = ReadList(ReaderFor(unit), items);
-  if (!result.ok()) FailRead(unit, line, result);
+  if (!result.ok()) {
+    throw ProgramEnd::RunTimeError(LocusOf(unit, line), result.message);
+  }
 }
 
 // With an error branch the statement reports nothing, so its line is not

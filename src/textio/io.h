@@ -131,7 +131,6 @@ class Io {
   // Closes every file unit, writing its pending output. Returns 0, or the
   // errno of the first refused output with its unit and file name.
   int CloseAll(int* failed_unit, std::string* failed_file);
-  [[noreturn]] void FailRead(int unit, int line, const ReadResult& result);
   void WriteErr(std::string_view text);
 
   ByteSink& console_out_;

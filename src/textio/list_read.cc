@@ -37,7 +37,7 @@ const char* KindName(ReadItem::Kind kind) {
 
 // A failure inside one statement; carried out of the parser to ReadList.
 struct Failure {
-  ReadResult::Outcome outcome;
+  ReadResult::Outcome outcome = ReadResult::Outcome::kOk;
   std::string message;
 };
 
@@ -335,77 +335,78 @@ class Parser {
   RecordReader& in_;
 };
 
+// The statement itself; a failure leaves it by throwing Failure (or
+// RecordLimitExceeded from the reader).
+void ReadStatement(RecordReader& reader, std::span<const ReadItem> items) {
+  if (items.empty()) {
+    // A record skip: it needs a record to skip, even a last one without a
+    // line feed.
+    if (reader.AtEndOfInput()) throw EndOfFile();
+    reader.DiscardRecord();
+    return;
+  }
+  Parser parser(reader);
+  int64_t repeat_left = 0;
+  bool repeat_null = false;
+  Value repeated;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ReadItem& item = items[i];
+    int number = static_cast<int>(i) + 1;
+    if (repeat_left > 0) {
+      --repeat_left;
+      if (repeat_null) continue;
+      if (repeated.kind != item.kind()) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Read type %s where %s was expected for item %d",
+                      KindName(repeated.kind), KindName(item.kind()), number);
+        throw Failure{ReadResult::Outcome::kBadValue, text};
+      }
+      Store(item, repeated);
+      continue;
+    }
+    parser.SkipWhitespace();
+    if (i > 0) {
+      int c = reader.Next();
+      if (c == ',') {
+        parser.SkipWhitespace();
+      } else if (c == '/') {
+        break;  // this item and every later one keep their values
+      } else {
+        reader.PushBack(c);
+      }
+    }
+    Value value;
+    if (parser.ParseValue(item.kind(), number, value, repeat_left,
+                          repeat_null)) {
+      Store(item, value);
+      repeated = std::move(value);
+    }
+  }
+  reader.DiscardRecord();
+}
+
 }  // namespace
 
 ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items) {
-  Parser parser(reader);
-  ReadResult result;
+  Failure failure;
   try {
+    ReadStatement(reader, items);
+    return {};
+  } catch (Failure& thrown) {
+    failure = std::move(thrown);
+  } catch (const RecordLimitExceeded&) {
+    failure = {ReadResult::Outcome::kBadValue,
+               "Reading more data than the record size (RECL)"};
+  }
+  if (failure.outcome == ReadResult::Outcome::kBadValue) {
     try {
-      if (items.empty()) {
-        // A record skip: it needs a record to skip, even a last one without
-        // a line feed.
-        if (reader.AtEndOfInput()) throw EndOfFile();
-        reader.DiscardRecord();
-        return result;
-      }
-      bool slash = false;
-      int64_t repeat_left = 0;
-      bool repeat_null = false;
-      Value repeated;
-      for (size_t i = 0; i < items.size(); ++i) {
-        const ReadItem& item = items[i];
-        int number = static_cast<int>(i) + 1;
-        if (slash) continue;
-        if (repeat_left > 0) {
-          --repeat_left;
-          if (repeat_null) continue;
-          if (repeated.kind != item.kind()) {
-            char text[128];
-            std::snprintf(text, sizeof text,
-                          "Read type %s where %s was expected for item %d",
-                          KindName(repeated.kind), KindName(item.kind()),
-                          number);
-            throw Failure{ReadResult::Outcome::kBadValue, text};
-          }
-          Store(item, repeated);
-          continue;
-        }
-        parser.SkipWhitespace();
-        if (i > 0) {
-          int c = reader.Next();
-          if (c == ',') {
-            parser.SkipWhitespace();
-          } else if (c == '/') {
-            slash = true;
-            continue;
-          } else {
-            reader.PushBack(c);
-          }
-        }
-        Value value;
-        if (parser.ParseValue(item.kind(), number, value, repeat_left,
-                              repeat_null)) {
-          Store(item, value);
-          repeated = std::move(value);
-        }
-      }
       reader.DiscardRecord();
     } catch (const RecordLimitExceeded&) {
-      throw Failure{ReadResult::Outcome::kBadValue,
-                    "Reading more data than the record size (RECL)"};
-    }
-  } catch (Failure& failure) {
-    result.outcome = failure.outcome;
-    result.message = std::move(failure.message);
-    if (failure.outcome == ReadResult::Outcome::kBadValue) {
-      try {
-        reader.DiscardRecord();
-      } catch (const RecordLimitExceeded&) {
-      }
+      // The rest of an over-long record is gone either way.
     }
   }
-  return result;
+  return {failure.outcome, std::move(failure.message)};
 }
 
 }  // namespace kestrune
