@@ -3,25 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "model/time_axis.h"
+
 namespace kestrune {
 namespace {
 
 using Extended = long double;
-
-// Truncation toward zero; out of range (or not a number) gives the
-// processor's "integer indefinite", the most negative 32-bit value.
-int32_t Truncate(float value) {
-  if (!(value > -2147483649.0f && value < 2147483648.0f)) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  return static_cast<int32_t>(value);
-}
-
-// 32-bit addition that wraps around instead of overflowing.
-int32_t WrappingAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) +
-                              static_cast<uint32_t>(b));
-}
 
 }  // namespace
 
@@ -61,8 +48,8 @@ YearFigures FigureYear(std::span<const float> flows, float deduct) {
 }
 
 Summary Summarise(float tcom) {
-  int32_t whole = Truncate(tcom);
-  return {WrappingAdd(whole, 2), WrappingAdd(whole, 9), WrappingAdd(whole, 17)};
+  int32_t whole = Int(tcom);
+  return {AddYears(whole, 2), AddYears(whole, 9), AddYears(whole, 17)};
 }
 
 float ClassWidth(float irrmin, float irrmax, int32_t nclass) {
