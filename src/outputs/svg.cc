@@ -1,0 +1,286 @@
+#include "outputs/svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+#include <system_error>
+#include <utility>
+
+namespace kestrune {
+namespace {
+
+// 10^n by repeated multiplication: exact for 0 <= n <= 22, where every
+// partial product is a whole number below 2^53 times a power of two.
+double PowerOfTen(int n) {
+  double p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// m * 10^e formed so that whole multiples come out as close as possible:
+// dividing by an exact power of ten rounds once.
+double Scaled(double m, int e) {
+  return e < 0 ? m / PowerOfTen(-e) : m * PowerOfTen(e);
+}
+
+// "-0", "-0.0", ... become the same text without the sign.
+void DropNegativeZero(std::string& text) {
+  if (text.size() > 1 && text[0] == '-' &&
+      text.find_first_not_of("0.", 1) == std::string::npos) {
+    text.erase(0, 1);
+  }
+}
+
+}  // namespace
+
+double LinearScale::operator()(double value) const {
+  double width = d1 - d0;
+  if (!(std::isfinite(width) && width != 0)) return (r0 + r1) / 2;
+  return r0 + (value - d0) / width * (r1 - r0);
+}
+
+double LogScale::operator()(double value) const {
+  if (!(value > 0)) return r0;
+  double l0 = std::log10(d0), l1 = std::log10(d1);
+  double width = l1 - l0;
+  if (!(std::isfinite(width) && width != 0)) return (r0 + r1) / 2;
+  return r0 + (std::log10(value) - l0) / width * (r1 - r0);
+}
+
+std::string Ticks::Label(size_t i) const {
+  std::string text = FormatFixed(values[i], decimals);
+  DropNegativeZero(text);
+  return text;
+}
+
+Ticks NiceTicks(double lo, double hi, int max_ticks) {
+  Ticks ticks;
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return ticks;
+  // A range across 0 needs a tick on either side of it and one at it.
+  max_ticks = std::max(max_ticks, 3);
+  if (lo > hi) std::swap(lo, hi);
+  double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+  if (hi - lo <= magnitude * 1e-12) {
+    if (magnitude == 0) {
+      lo = -1;
+      hi = 1;
+    } else {
+      lo -= magnitude * 0.1;
+      hi += magnitude * 0.1;
+    }
+  }
+  // Steps grow from below the span / max_ticks; the first one whose outward
+  // extension fits is the smallest that does. A quotient within 1e-9 of a
+  // whole number is taken as that number, so 0.15 / 0.05 counts as 3.
+  const double kSlack = 1e-9;
+  int e = static_cast<int>(std::floor(std::log10((hi - lo) / max_ticks)));
+  for (int tries = 0; tries < 64; ++e, ++tries) {
+    for (int m : {1, 2, 5}) {
+      double step = Scaled(m, e);
+      double k0 = std::floor(lo / step + kSlack);
+      double k1 = std::ceil(hi / step - kSlack);
+      // Two ticks at least: the ends of the axis.
+      if (k1 - k0 + 1 > max_ticks || k1 <= k0) continue;
+      ticks.step = step;
+      ticks.decimals = std::clamp(-e, 0, 17);
+      for (double k = k0; k <= k1; ++k)
+        ticks.values.push_back(Scaled(k * m, e));
+      return ticks;
+    }
+  }
+  return ticks;
+}
+
+Ticks LogTicks(double lo, double hi) {
+  Ticks ticks;
+  if (!(std::isfinite(lo) && std::isfinite(hi) && lo > 0 && hi > 0)) {
+    return ticks;
+  }
+  if (lo > hi) std::swap(lo, hi);
+  const double kSlack = 1e-12;
+  auto within = [&](double v) {
+    return v >= lo * (1 - kSlack) && v <= hi * (1 + kSlack);
+  };
+  int first = static_cast<int>(std::floor(std::log10(lo))) - 1;
+  int last = static_cast<int>(std::floor(std::log10(hi))) + 1;
+  for (int k = first; k <= last; ++k) {
+    if (within(Scaled(1, k))) ticks.values.push_back(Scaled(1, k));
+  }
+  if (ticks.values.size() < 3) {
+    for (int k = first; k <= last; ++k) {
+      for (int m : {2, 5}) {
+        if (within(Scaled(m, k))) ticks.values.push_back(Scaled(m, k));
+      }
+    }
+    std::sort(ticks.values.begin(), ticks.values.end());
+  }
+  // An axis inside one stretch between 1-2-5 values still gets its ends.
+  if (ticks.values.size() < 2) {
+    ticks.values.insert(ticks.values.begin(), lo);
+    if (hi != lo) ticks.values.push_back(hi);
+    std::sort(ticks.values.begin(), ticks.values.end());
+    ticks.values.erase(std::unique(ticks.values.begin(), ticks.values.end()),
+                       ticks.values.end());
+  }
+  double smallest = ticks.values.front();
+  ticks.decimals =
+      smallest >= 1
+          ? 0
+          : std::clamp(-static_cast<int>(std::floor(std::log10(smallest))), 0,
+                       17);
+  return ticks;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+  // The largest double has 309 integer digits; 17 decimals at most.
+  char buffer[400];
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value,
+                    std::chars_format::fixed, std::clamp(decimals, 0, 17));
+  if (result.ec != std::errc()) return "NaN";
+  return std::string(buffer, result.ptr);
+}
+
+std::string FormatSignificant(double value, int digits) {
+  if (!std::isfinite(value)) return FormatFixed(value, 0);
+  if (value == 0) return "0";
+  digits = std::max(digits, 1);
+  int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  int decimals = digits - 1 - exponent;
+  if (decimals >= 0) return FormatFixed(value, decimals);
+  double unit = PowerOfTen(-decimals);
+  return FormatFixed(std::nearbyint(value / unit) * unit, 0);
+}
+
+std::string FormatCount(int64_t value) {
+  std::string digits = std::to_string(value);
+  size_t start = (value < 0) ? 1 : 0;
+  for (size_t i = digits.size(); i > start + 3; i -= 3) {
+    digits.insert(i - 3, ",");
+  }
+  return digits;
+}
+
+std::string FormatCoord(double value) {
+  if (!std::isfinite(value)) return "0";
+  std::string text = FormatFixed(value, 2);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  DropNegativeZero(text);
+  return text;
+}
+
+std::string EscapeText(std::string_view text) {
+  static const char kReplacement[] = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&#39;";
+          break;
+        default:
+          if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+            out += kReplacement;
+          } else {
+            out += static_cast<char>(c);
+          }
+      }
+      ++i;
+      continue;
+    }
+    // A multi-byte sequence: its length from the lead byte, and the range
+    // its second byte must lie in (which rules out overlong forms,
+    // surrogates and code points above U+10FFFF).
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      unsigned char b = static_cast<unsigned char>(text[i + k]);
+      valid = (k == 1) ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+    }
+    if (valid) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+  return out;
+}
+
+double ApproxTextWidth(std::string_view text, double font_size) {
+  // Continuation bytes (10xxxxxx) do not start a character.
+  size_t characters = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  // 0.6 em a character is a little wider than the average of a sans-serif
+  // face's digits and lower-case letters, so estimates err on the wide side.
+  return static_cast<double>(characters) * 0.6 * font_size;
+}
+
+std::vector<int> StaggerRows(const std::vector<double>& centres,
+                             const std::vector<double>& widths, double gap) {
+  std::vector<size_t> order(centres.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return centres[a] < centres[b]; });
+  std::vector<int> rows(centres.size(), 0);
+  std::vector<double> right_edges;  // of the last label in each row
+  for (size_t i : order) {
+    double left = centres[i] - widths[i] / 2;
+    size_t row = 0;
+    while (row < right_edges.size() && right_edges[row] + gap > left) ++row;
+    if (row == right_edges.size()) right_edges.push_back(0);
+    right_edges[row] = centres[i] + widths[i] / 2;
+    rows[i] = static_cast<int>(row);
+  }
+  return rows;
+}
+
+void PathBuilder::Point(char command, double x, double y) {
+  if (!text_.empty()) text_ += ' ';
+  text_ += command;
+  text_ += FormatCoord(x);
+  text_ += ' ';
+  text_ += FormatCoord(y);
+}
+
+void PathBuilder::MoveTo(double x, double y) { Point('M', x, y); }
+void PathBuilder::LineTo(double x, double y) { Point('L', x, y); }
+void PathBuilder::Close() {
+  if (!text_.empty()) text_ += " Z";
+}
+
+}  // namespace kestrune
