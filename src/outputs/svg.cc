@@ -71,9 +71,11 @@ Ticks NiceTicks(double lo, double hi, int max_ticks) {
     }
   }
   // Steps grow from below the span / max_ticks; the first one whose outward
-  // extension fits is the smallest that does. A quotient within 1e-9 of a
-  // whole number is taken as that number, so 0.15 / 0.05 counts as 3.
-  const double kSlack = 1e-9;
+  // extension fits is the smallest that does. A quotient within a millionth
+  // of a whole number is taken as that number, so 0.15 / 0.05 counts as 3,
+  // and a single-precision 0.25 (a part in 10^8 off) does not bring in a
+  // step beyond 0.25: a millionth of a step is far below a pixel.
+  const double kSlack = 1e-6;
   int e = static_cast<int>(std::floor(std::log10((hi - lo) / max_ticks)));
   for (int tries = 0; tries < 64; ++e, ++tries) {
     for (int m : {1, 2, 5}) {

@@ -80,6 +80,8 @@ TEST(NiceTicksTest, StepsOfOneTwoOrFiveCoverTheRange) {
       {0.1234567, 0.1234568, 5, {"0.12345670", "0.12345675", "0.12345680"}},
       // A range across 0 with room for two ticks gets three.
       {-0.5, 0.437, 2, {"-0.5", "0.0", "0.5"}},
+      // Single-precision ends a part in 10^8 beyond 0.05 and 0.25.
+      {0.05f, 0.25000000372529f, 10, {"0.05", "0.10", "0.15", "0.20", "0.25"}},
       // Ends within one step of each other in a large magnitude.
       {1000001, 1000003, 4, {"1000001", "1000002", "1000003"}},
   };
@@ -123,14 +125,14 @@ TEST(NiceTicksTest, PropertiesHoldOverManyRanges) {
                      std::to_string(max_ticks));
         ASSERT_GE(ticks.values.size(), 2u);
         EXPECT_LE(ticks.values.size(), static_cast<size_t>(max_ticks));
-        EXPECT_LE(ticks.values.front(), lo + ticks.step * 1e-9);
-        EXPECT_GE(ticks.values.back(), hi - ticks.step * 1e-9);
+        EXPECT_LE(ticks.values.front(), lo + ticks.step * 1e-6);
+        EXPECT_GE(ticks.values.back(), hi - ticks.step * 1e-6);
         std::vector<std::string> labels = AllLabels(ticks);
         EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(),
                   labels.size());
         for (size_t i = 1; i < ticks.values.size(); ++i) {
           EXPECT_NEAR(ticks.values[i] - ticks.values[i - 1], ticks.step,
-                      ticks.step * 1e-9);
+                      ticks.step * 1e-6);
         }
         for (const std::string& label : labels) {
           // A minus sign only before a digit other than 0: no "-0.00".
