@@ -67,7 +67,7 @@ struct Frame {
 class Svg {
  public:
   Svg(std::string id, double width, double height, std::string_view title)
-      : id_(std::move(id)), width_(width), height_(height) {
+      : id_(std::move(id)), width_(width) {
     text_ = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\"" +
             Attr("id", id_) +
             Attr("viewBox",
@@ -77,9 +77,7 @@ class Svg {
             Attr("id", id_ + "-title") + ">" + EscapeText(title) + "</title>\n";
   }
 
-  const std::string& id() const { return id_; }
   double width() const { return width_; }
-  double height() const { return height_; }
 
   void Raw(std::string_view markup) { text_ += markup; }
 
@@ -121,7 +119,7 @@ class Svg {
 
  private:
   std::string id_;
-  double width_, height_;
+  double width_;
   std::string text_;
 };
 
@@ -145,20 +143,40 @@ struct LegendItem {
 
 // Lays the legend out in rows from the left of the drawing, wrapping before
 // the right edge; returns the y of the baseline of its last row.
-double DrawLegend(Svg& svg, const std::vector<LegendItem>& items) {
+// Where each legend entry goes: rows from the left of a drawing `width`
+// wide, wrapping before its right edge. Returns the (x, baseline) of each.
+std::vector<std::pair<double, double>> LegendPlaces(
+    const std::vector<LegendItem>& items, double width) {
   const double kLeft = 16, kFirstBaseline = 20, kSwatch = 28, kGap = 26;
+  std::vector<std::pair<double, double>> places;
   double x = kLeft, y = kFirstBaseline;
   for (const LegendItem& item : items) {
-    double width = kSwatch + 6 + ApproxTextWidth(item.text, kLegendFont) + kGap;
-    if (x > kLeft && x + width - kGap > svg.width() - kLeft) {
+    double w = kSwatch + 6 + ApproxTextWidth(item.text, kLegendFont) + kGap;
+    if (x > kLeft && x + w - kGap > width - kLeft) {
       x = kLeft;
       y += kRowStep;
     }
-    item.swatch(svg, x, y);
-    svg.Text(x + kSwatch + 6, y, item.text, "legend", "start");
-    x += width;
+    places.emplace_back(x, y);
+    x += w;
   }
-  return y;
+  return places;
+}
+
+// The baseline of the legend's last row.
+double LegendBaseline(const std::vector<LegendItem>& items, double width) {
+  auto places = LegendPlaces(items, width);
+  return places.empty() ? 0 : places.back().second;
+}
+
+// Draws the legend; returns the baseline of its last row.
+double DrawLegend(Svg& svg, const std::vector<LegendItem>& items) {
+  auto places = LegendPlaces(items, svg.width());
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto [x, y] = places[i];
+    items[i].swatch(svg, x, y);
+    svg.Text(x + 34, y, items[i].text, "legend", "start");
+  }
+  return LegendBaseline(items, svg.width());
 }
 
 // Point markers; their shapes tell series apart where colour does not.
@@ -703,15 +721,13 @@ std::string TornadoChart(const PageData& data) {
   Ticks xt = NiceTicks(lo, hi, 8);
   LinearScale x{xt.values.front(), xt.values.back(), f.left, f.right};
 
-  // Height is known only once the legend is laid out; draw into a scratch
-  // chart of full width first to measure it.
-  Svg probe("probe", kChartWidth, 100, "");
   std::vector<LegendItem> legend = {
       AreaItem("lowest tenth of the draws: P90 to P10 of the rate", "low-bar"),
       AreaItem("highest tenth of the draws: P90 to P10 of the rate",
                "high-bar"),
       LineItem("P50 of all realisations", "p50-line")};
-  double legend_baseline = DrawLegend(probe, legend);
+  // The drawing's height follows from the legend and the rows.
+  double legend_baseline = LegendBaseline(legend, kChartWidth);
   f.top = PlotTop(legend_baseline, p50_finite ? 1 : 0);
   f.bottom = f.top + plot_height;
   double height = f.bottom + 64;
