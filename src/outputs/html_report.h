@@ -149,7 +149,9 @@ inline constexpr double kPlotBottom = 340;
 inline constexpr int kTornadoRows = 8;
 
 // The charts, each an <svg> element, or a <p class="note"> saying why there
-// is no chart. Exposed for tests; WriteHtmlReport places them on the page.
+// is no chart; the cash-flow chart of a run without spreads is drawn
+// without its band and followed by a note saying so. Exposed for tests;
+// WriteHtmlReport places them on the page.
 std::string CashFlowChart(const PageData& data);
 std::string RateHistogramChart(const PageData& data);
 std::string TornadoChart(const PageData& data);
