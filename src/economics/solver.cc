@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "economics/npv_sign.h"
+#include "textio/io.h"
 #include "textio/program_end.h"
 
 namespace kestrune {
@@ -25,15 +27,62 @@ float Widened(float end, float other) {
                                       (static_cast<long double>(end) - other));
 }
 
+// What the halving loop needs to know of npv at a midpoint.
+struct Midpoint {
+  bool at_most_zero = false;  // npv <= 0 (false for not a number)
+  bool zero = false;          // npv == 0
+};
+
+Midpoint FromValue(float fm) { return {fm <= 0.0f, fm == 0.0f}; }
+
+// The bisection proper, with `look` telling the midpoint's sign.
+template <typename Look>
+SolveResult Bisect(float r1, float r2, EndValues ends, float acc,
+                   const Look& look) {
+  SolveResult result;
+  // Written so that a value that is not a number passes as feasible.
+  if (static_cast<long double>(ends.f1) * ends.f2 >= 0.0L) {
+    result.not_feasible = true;
+    return result;
+  }
+  // x starts at the end with the negative value; dx points to the other.
+  float x;
+  float dx;
+  if (ends.f1 < 0.0f) {
+    x = r1;
+    dx = static_cast<float>(static_cast<long double>(r2) - r1);
+  } else {
+    x = r2;
+    dx = static_cast<float>(static_cast<long double>(r1) - r2);
+  }
+  for (int j = 0; j < kMaxHalvings; ++j) {
+    dx = static_cast<float>(dx * 0.5L);
+    float xm = static_cast<float>(static_cast<long double>(x) + dx);
+    Midpoint fm = look(xm);
+    if (fm.at_most_zero) x = xm;
+    if (std::fabs(dx) < acc || fm.zero) {
+      result.irr = x;
+      return result;
+    }
+  }
+  result.too_many_bisections = true;
+  result.irr = x;
+  return result;
+}
+
 }  // namespace
 
-void zbrac(const CashFlow& block1, float& r1, float& r2, bool& found, Io& io) {
-  if (r1 == r2) io.WriteFree(Io::kConsoleOut, 570, {"wrong argument"});
+ZbracResult zbrac(const CashFlow& block1, float& r1, float& r2) {
+  ZbracResult result;
+  result.wrong_argument = r1 == r2;
   float f1 = npv(block1, r1);
   float f2 = npv(block1, r2);
-  found = true;
+  result.found = true;
   for (int j = 0; j < kMaxWidenings; ++j) {
-    if (Brackets(f1, f2)) return;
+    if (Brackets(f1, f2)) {
+      result.ends = {f1, f2};
+      return result;
+    }
     // A value that is not a number fails the comparison, so r2 moves.
     if (std::fabs(f1) < std::fabs(f2)) {
       r1 = Widened(r1, r2);
@@ -44,38 +93,75 @@ void zbrac(const CashFlow& block1, float& r1, float& r2, bool& found, Io& io) {
     }
   }
   // The bracket test is not repeated after the last widening.
-  found = false;
+  result.found = false;
+  result.ends = {f1, f2};
+  return result;
 }
 
-float rtbis(const CashFlow& block1, float r1, float r2, float acc, Io& io) {
-  float f2 = npv(block1, r2);
-  float f1 = npv(block1, r1);
-  // Written so that a value that is not a number passes as feasible.
-  if (static_cast<long double>(f1) * f2 >= 0.0L) {
+SolveResult rtbis(const CashFlow& block1, float r1, float r2, EndValues ends,
+                  float acc, SignTest test, SolverAudit* audit) {
+  if (test == SignTest::kExact) {
+    return Bisect(r1, r2, ends, acc,
+                  [&](float xm) { return FromValue(npv(block1, xm)); });
+  }
+  const NpvSignFilter filter(block1);
+  return Bisect(r1, r2, ends, acc, [&](float xm) {
+    NpvSign sign = filter.Sign(xm);
+    if (sign == NpvSign::kUndecided) {
+      if (audit != nullptr) ++audit->fallbacks;
+      return FromValue(npv(block1, xm));
+    }
+    // A decided sign is never an exact zero.
+    Midpoint decided{sign == NpvSign::kNegative, false};
+    if (audit != nullptr) {
+      ++audit->filtered;
+      Midpoint exact = FromValue(npv(block1, xm));
+      if (exact.at_most_zero != decided.at_most_zero ||
+          exact.zero != decided.zero) {
+        ++audit->mismatches;
+      }
+    }
+    return decided;
+  });
+}
+
+SolveResult rtbis(const CashFlow& block1, float r1, float r2, float acc,
+                  SignTest test) {
+  EndValues ends;
+  ends.f2 = npv(block1, r2);
+  ends.f1 = npv(block1, r1);
+  return rtbis(block1, r1, r2, ends, acc, test);
+}
+
+SolveResult SolveRateOfReturn(const CashFlow& block1, float& r1, float& r2,
+                              float acc, SolverAudit* audit) {
+  ZbracResult widened = zbrac(block1, r1, r2);
+  SolveResult result =
+      rtbis(block1, r1, r2, widened.ends, acc, SignTest::kFiltered, audit);
+  result.wrong_argument = widened.wrong_argument;
+  return result;
+}
+
+SolveResult SolveRateOfReturnExact(const CashFlow& block1, float& r1, float& r2,
+                                   float acc) {
+  ZbracResult widened = zbrac(block1, r1, r2);
+  SolveResult result = rtbis(block1, r1, r2, acc, SignTest::kExact);
+  result.wrong_argument = widened.wrong_argument;
+  return result;
+}
+
+float PerformSolveEvents(const SolveResult& result, Io& io) {
+  if (result.wrong_argument) {
+    io.WriteFree(Io::kConsoleOut, 570, {"wrong argument"});
+  }
+  if (result.not_feasible) {
     io.WriteFree(Io::kConsoleOut, 596,
                  {" WARNING : Project is not feasible !"});
     io.SkipRecord(Io::kConsoleIn, 596);
     throw ProgramEnd::Stop(597);
   }
-  // x starts at the end with the negative value; dx points to the other.
-  float x;
-  float dx;
-  if (f1 < 0.0f) {
-    x = r1;
-    dx = static_cast<float>(static_cast<long double>(r2) - r1);
-  } else {
-    x = r2;
-    dx = static_cast<float>(static_cast<long double>(r1) - r2);
-  }
-  for (int j = 0; j < kMaxHalvings; ++j) {
-    dx = static_cast<float>(dx * 0.5L);
-    float xm = static_cast<float>(static_cast<long double>(x) + dx);
-    float fm = npv(block1, xm);
-    if (fm <= 0.0f) x = xm;
-    if (std::fabs(dx) < acc || fm == 0.0f) return x;
-  }
-  io.Pause("too many bisections");
-  return x;
+  if (result.too_many_bisections) io.Pause("too many bisections");
+  return result.irr;
 }
 
 }  // namespace kestrune

@@ -96,9 +96,8 @@ LastRealisation RunRealisations(Project& project, const WellField& field,
 
     // The bracket flag is not consulted: an interval without a sign change
     // is caught by the bisection, which stops the run.
-    bool found = false;
-    zbrac(block1, project.r1, project.r2, found, io);
-    float irr = rtbis(block1, project.r1, project.r2, project.acc, io);
+    float irr = PerformSolveEvents(
+        SolveRateOfReturn(block1, project.r1, project.r2, project.acc), io);
     outcomes.irr(ireal) = irr;
     if (irr <= outcomes.irrmin) outcomes.irrmin = irr;
     if (irr >= outcomes.irrmax) outcomes.irrmax = irr;
