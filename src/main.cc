@@ -6,6 +6,8 @@
 #include <cfloat>
 
 #include "dialogue/main_pass.h"
+#include "run/engine.h"
+#include "run/progress.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
@@ -15,17 +17,27 @@
 static_assert(LDBL_MANT_DIG == 64,
               "long double must have a 64-bit significand");
 
-int main() {
+namespace {
+
+int RunDialogue() {
   kestrune::FdSource console_in(STDIN_FILENO);
   kestrune::FdSink console_out(STDOUT_FILENO);
   kestrune::FdSink console_err(STDERR_FILENO);
   kestrune::Io io(console_in, console_out, console_err,
                   ::isatty(STDOUT_FILENO) == 1);
+  kestrune::ProgressLine progress(console_err, ::isatty(STDERR_FILENO) == 1);
   try {
-    kestrune::RunMainPass(io);
+    kestrune::RunSettings settings;
+    settings.threads = kestrune::DefaultThreads();
+    kestrune::RunMainPass(io, settings, progress);
   } catch (const kestrune::ProgramEnd& end) {
+    progress.Erase();
     return io.Finish(end);
   }
   // The main pass ends only by a stop or an error report.
   return io.Finish(kestrune::ProgramEnd::Stop(0));
 }
+
+}  // namespace
+
+int main() { return RunDialogue(); }

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "economics/cash_flow.h"
 #include "model/field_sizing.h"
-#include "model/realisation.h"
 #include "project/outcomes.h"
 #include "project/project.h"
 #include "project/project_file.h"
 #include "results/report.h"
+#include "results/statistics.h"
+#include "run/engine.h"
+#include "run/progress.h"
 #include "sampling/deviates.h"
 #include "textio/fixed_text.h"
 
@@ -96,9 +97,41 @@ std::string AskOutputFile(Io& io) {
   return fname;
 }
 
+// The solver's console messages during the realisations, and the progress
+// line, which makes way for every one of them.
+class DialogueEvents : public RunEvents {
+ public:
+  DialogueEvents(Io& io, ProgressLine& progress)
+      : io_(io), progress_(progress) {}
+
+  void WrongArgument(int32_t /*ireal*/) override {
+    progress_.Erase();
+    io_.WriteFree(Io::kConsoleOut, 570, {"wrong argument"});
+  }
+  void TooManyBisections(int32_t /*ireal*/) override {
+    progress_.Erase();
+    io_.Pause("too many bisections");
+  }
+  // Warns, waits for one line and stops the program.
+  void NotFeasible(int32_t /*ireal*/) override {
+    progress_.Erase();
+    io_.WriteFree(Io::kConsoleOut, 596,
+                  {" WARNING : Project is not feasible !"});
+    io_.SkipRecord(Io::kConsoleIn, 596);
+    throw ProgramEnd::Stop(597);
+  }
+  void Progress(int32_t done, int32_t total) override {
+    progress_.Update(done, total);
+  }
+
+ private:
+  Io& io_;
+  ProgressLine& progress_;
+};
+
 }  // namespace
 
-void RunMainPass(Io& io) {
+void RunMainPass(Io& io, const RunSettings& settings, ProgressLine& progress) {
   io.TitleAndClear(kTitle);
   WriteBanner(io);
   DeviateStream deviates(AskSeed(io));
@@ -113,10 +146,14 @@ void RunMainPass(Io& io) {
 
   WriteReportHeading(io);
   WellField field = SizeWellField(project, deviates, io);
-  CashFlow block1;
-  LastRealisation last =
-      RunRealisations(project, field, deviates, block1, outcomes, io);
-  WriteResults(project, outcomes, block1.nyear, last.tcom, last.nmakeup, io);
+  DialogueEvents events(io, progress);
+  progress.Start();
+  RunEnd end =
+      RunRealisations(project, field, deviates, outcomes, events, settings);
+  progress.Erase();
+  WriteResults(ComputeReportFigures(project, outcomes, end.nyear, end.last.tcom,
+                                    end.last.nmakeup),
+               io);
 
   io.Close(2, 470);
   io.WriteFree(Io::kConsoleOut, 471, {});

@@ -10,6 +10,7 @@ constexpr char kProductionFormat[] =
     "(I3,\" production wells \",F7.1,\" MW \",F7.1,\" t/h brine\")";
 constexpr char kReinjectionFormat[] =
     "(I3,\" reinjection wells for \",F7.1,\" t/h brine\")";
+constexpr int kConsoleUnit = 6;
 constexpr int kReportUnit = 2;
 
 [[noreturn]] void TooManyWells() {
@@ -30,7 +31,8 @@ float DrawnWellOutput(const Project& project, float z) {
                             project.wellfac);
 }
 
-WellField SizeWellField(const Project& project, NormalSource& source, Io& io) {
+WellField SizeWellField(const Project& project, NormalSource& source,
+                        RecordOutput& out) {
   WellField field;
 
   // Production wells. The test follows each well, so at least one is
@@ -52,10 +54,10 @@ WellField SizeWellField(const Project& project, NormalSource& source, Io& io) {
     field.brine = static_cast<float>(field.brine + well_brine);
   } while (!(field.totmw >= project.target));
 
-  io.WriteFormatted(Io::kConsoleOut, 132, kProductionFormat,
-                    {field.nprod, field.totmw, field.brine});
-  io.WriteFormatted(kReportUnit, 134, kProductionFormat,
-                    {field.nprod, field.totmw, field.brine});
+  out.WriteFormatted(kConsoleUnit, 132, kProductionFormat,
+                     {field.nprod, field.totmw, field.brine});
+  out.WriteFormatted(kReportUnit, 134, kProductionFormat,
+                     {field.nprod, field.totmw, field.brine});
 
   // Reinjection wells, until their capacity takes the brine.
   do {
@@ -67,10 +69,10 @@ WellField SizeWellField(const Project& project, NormalSource& source, Io& io) {
         static_cast<long double>(gauss(z, project.reinjcap)) * project.wellfac);
   } while (!(field.totinj >= field.brine));
 
-  io.WriteFormatted(Io::kConsoleOut, 145, kReinjectionFormat,
-                    {field.ninj, field.totinj});
-  io.WriteFormatted(kReportUnit, 147, kReinjectionFormat,
-                    {field.ninj, field.totinj});
+  out.WriteFormatted(kConsoleUnit, 145, kReinjectionFormat,
+                     {field.ninj, field.totinj});
+  out.WriteFormatted(kReportUnit, 147, kReinjectionFormat,
+                     {field.ninj, field.totinj});
 
   // Two drilling sequences side by side; with an odd count the second
   // takes the extra well. No deviate is drawn for the table.

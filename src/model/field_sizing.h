@@ -14,7 +14,7 @@
 #include "project/project.h"
 #include "sampling/deviates.h"
 #include "sampling/triple.h"
-#include "textio/io.h"
+#include "textio/record_output.h"
 
 namespace kestrune {
 
@@ -62,7 +62,8 @@ void split2(int32_t total, int32_t& first, int32_t& second);
 // than 58 wells"), thrown before production well 58, or before the
 // reinjection well that would make the 59th well, is drawn. A failing write
 // ends the run as the record layer says.
-WellField SizeWellField(const Project& project, NormalSource& source, Io& io);
+WellField SizeWellField(const Project& project, NormalSource& source,
+                        RecordOutput& out);
 
 }  // namespace kestrune
 

@@ -7,6 +7,7 @@
 
 #include "model/scripted_source_testutil.h"
 #include "textio/channel.h"
+#include "textio/io.h"
 #include "textio/scratch_dir_testutil.h"
 
 namespace kestrune {

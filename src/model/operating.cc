@@ -24,9 +24,13 @@ long double FullOutputValue(const Project& project, float capfac, float price) {
          price;
 }
 
-float Draw(NormalSource& source, const Triple& p) {
+// One deviate mapped through `p`; recorded as quantity `q` when tallied.
+float Draw(NormalSource& source, const Triple& p, DrawTally* tally = nullptr,
+           int q = 0) {
   float z = source.gasdev();
-  return gauss(z, p);
+  float value = gauss(z, p);
+  if (tally != nullptr) tally->Add(q, value);
+  return value;
 }
 
 }  // namespace
@@ -103,7 +107,7 @@ float LastYearAmount(const Project& project, float capfac, float price,
 }
 
 MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
-                            NormalSource& source) {
+                            NormalSource& source, DrawTally* tally) {
   MakeUpBatch batch;
   // Output and cost of a well come from one deviate, so they move together.
   do {
@@ -116,19 +120,37 @@ MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
     float mwwell = DrawnWellOutput(project, z);
     batch.mkmw =
         static_cast<float>(static_cast<long double>(batch.mkmw) + mwwell);
-    batch.mkcost = static_cast<float>(static_cast<long double>(batch.mkcost) +
-                                      interp(z, project.wellcost));
+    float cost = interp(z, project.wellcost);
+    batch.mkcost =
+        static_cast<float>(static_cast<long double>(batch.mkcost) + cost);
+    if (tally != nullptr) {
+      tally->Add(kMakeUpWellOutput, gauss(z, project.wellmw));
+      tally->Add(kMakeUpWellCost, cost);
+    }
   } while (!(batch.mkmw >= mktarget));
   return batch;
 }
 
+float MakeUpTarget(const Project& project) {
+  return static_cast<float>(static_cast<long double>(project.capacity) *
+                            kMakeUpShare);
+}
+
+int64_t OperatingDeviatesBeforeMakeUp(const Project& project) {
+  // Years icom + 1 .. nyear - 1 and the last year nyear: nyear - icom ==
+  // life of them, at least the last one.
+  int64_t years = project.life > 1 ? project.life : 1;
+  return 5 + 3 * years;
+}
+
 int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
-                           NormalSource& source, CashFlow& block1) {
-  float capfac = Draw(source, project.capfac);
+                           NormalSource& source, CashFlow& block1,
+                           DrawTally* tally) {
+  float capfac = Draw(source, project.capfac, tally, kCapacityFactor);
   // This first growth rate is redrawn below before anything uses it; its
   // deviate still belongs to the stream.
   Draw(source, project.priceesc);
-  float price = Draw(source, project.price);
+  float price = Draw(source, project.price, tally, kPrice);
 
   BookPenalty(project, capfac, price, tcom, ireal, block1);
 
@@ -138,21 +160,21 @@ int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
   int32_t icom = AddYears(itcom, 1);
   float frac1 = static_cast<float>(1.0L - YearFraction(tcom));
   float frac2 = static_cast<float>(1.0L - frac1);
-  float omcost = Draw(source, project.omcost);
+  float omcost = Draw(source, project.omcost, tally, kOmCost);
   BookAmount(block1, icom,
              CommissioningYearAmount(project, capfac, price, omcost, frac1),
              ireal);
   block1.nyear = AddYears(AddYears(itcom, project.life), 1);
 
-  float priceesc = Draw(source, project.priceesc);
+  float priceesc = Draw(source, project.priceesc, tally, kPriceEscalation);
 
   int32_t last_full = SubYears(block1.nyear, 1);
   for (int64_t y = int64_t{icom} + 1; y <= last_full; ++y) {
     int32_t year = static_cast<int32_t>(y);
     int32_t t = SubYears(year, icom);
-    price = Draw(source, project.price);
-    omcost = Draw(source, project.omcost);
-    float omesc = Draw(source, project.omesc);
+    price = Draw(source, project.price, tally, kPrice);
+    omcost = Draw(source, project.omcost, tally, kOmCost);
+    float omesc = Draw(source, project.omesc, tally, kOmEscalation);
     BookAmount(
         block1, year,
         LaterYearAmount(project, capfac, price, priceesc, omcost, omesc, t),
@@ -162,20 +184,19 @@ int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
   // The last year draws its three values even when frac2 is 0.
   {
     int32_t t = SubYears(block1.nyear, icom);
-    price = Draw(source, project.price);
-    omcost = Draw(source, project.omcost);
-    float omesc = Draw(source, project.omesc);
+    price = Draw(source, project.price, tally, kPrice);
+    omcost = Draw(source, project.omcost, tally, kOmCost);
+    float omesc = Draw(source, project.omesc, tally, kOmEscalation);
     BookAmount(block1, block1.nyear,
                LastYearAmount(project, capfac, price, priceesc, omcost, omesc,
                               frac2, t),
                ireal);
   }
 
-  float mktarget = static_cast<float>(
-      static_cast<long double>(project.capacity) * kMakeUpShare);
-  MakeUpBatch first = SizeMakeUpBatch(project, mktarget, source);
+  float mktarget = MakeUpTarget(project);
+  MakeUpBatch first = SizeMakeUpBatch(project, mktarget, source, tally);
   BookAmount(block1, AddYears(icom, kFirstMakeUpAfter), first.mkcost, ireal);
-  MakeUpBatch second = SizeMakeUpBatch(project, mktarget, source);
+  MakeUpBatch second = SizeMakeUpBatch(project, mktarget, source, tally);
   BookAmount(block1, AddYears(icom, kSecondMakeUpAfter), second.mkcost, ireal);
   return second.nmakeup;
 }

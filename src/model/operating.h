@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "economics/cash_flow.h"
+#include "model/drawn_quantities.h"
 #include "project/project.h"
 #include "sampling/deviates.h"
 
@@ -65,8 +66,27 @@ struct MakeUpBatch {
 };
 // Throws the run-time error report without a locus, "A make-up batch needs
 // more than 10000 wells", before well 10001 would be drawn.
+// With `tally`, records each well's drawn output and cost.
 MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
-                            NormalSource& source);
+                            NormalSource& source, DrawTally* tally = nullptr);
+
+// The output each make-up batch must reach: capacity times the
+// single-precision 0.2, rounded once.
+float MakeUpTarget(const Project& project);
+
+// Deviates that the operating model takes before its make-up wells, which
+// do not depend on any drawn value: capfac, priceesc, price, the
+// commissioning year's omcost and priceesc again (5), then three for every
+// year after the commissioning year (life years; the last year is drawn
+// even when life is 0). Valid for life < kLifeBeyondRecord; the make-up
+// wells come on top (one deviate each, as many as SizeMakeUpBatch adds).
+int64_t OperatingDeviatesBeforeMakeUp(const Project& project);
+
+// From this life on, every realisation books a year beyond 60 (or before 1)
+// before its make-up wells, which ends the run; it takes at most
+// kDeviatesBeforeBookingBeyondRecord deviates of the operating model first.
+inline constexpr int32_t kLifeBeyondRecord = 60;
+inline constexpr int64_t kDeviatesBeforeBookingBeyondRecord = 5 + 3 * 61;
 
 // The operating model of realisation `ireal`, given its commissioning time
 // `tcom` and the construction costs already in block1.cf. In this order it
@@ -83,8 +103,11 @@ MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
 // Ends the run (ProgramEnd) at the first booking into a year outside
 // 1..60, after the draws that precede it, or when a make-up batch needs
 // more than 10000 wells.
+// With `tally`, records every drawn value (the first priceesc, which is
+// never used, excepted).
 int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
-                           NormalSource& source, CashFlow& block1);
+                           NormalSource& source, CashFlow& block1,
+                           DrawTally* tally = nullptr);
 
 }  // namespace kestrune
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "economics/solver.h"
 #include "model/operating.h"
 #include "model/time_axis.h"
 #include "sampling/draws.h"
+#include "textio/program_end.h"
 
 namespace kestrune {
 
 ActivityDraws DrawActivities(const Project& project, const WellField& field,
-                             NormalSource& source) {
+                             NormalSource& source, DrawTally* tally) {
   ActivityDraws draws;
   // Rows 1..nact-1 of the table in increasing order: the preparation stage,
   // then the first drilling sequence, then the second.
@@ -22,6 +22,17 @@ ActivityDraws DrawActivities(const Project& project, const WellField& field,
   float z = source.gasdev();
   draws.dur[field.nact - 1] = gauss(z, project.plantdur);
   draws.cost[field.nact - 1] = interp(z, project.plantcost);
+  if (tally != nullptr) {
+    for (int32_t i = 1; i <= field.nact; ++i) {
+      int duration = i == 1                 ? kPrepDuration
+                     : i == field.nact      ? kPlantDuration
+                     : i <= field.nseq1 + 1 ? kFirstSequenceWellDuration
+                                            : kSecondSequenceWellDuration;
+      // Each activity's cost follows its duration in the quantity list.
+      tally->Add(duration, draws.dur[i - 1]);
+      tally->Add(duration + 1, draws.cost[i - 1]);
+    }
+  }
   return draws;
 }
 
@@ -77,34 +88,69 @@ void SpreadCost(float start, float end, float cost, int32_t ireal,
              ireal);
 }
 
-LastRealisation RunRealisations(Project& project, const WellField& field,
-                                NormalSource& source, CashFlow& block1,
-                                Outcomes& outcomes, Io& io) {
-  outcomes.irrmin = 10000.0f;
-  outcomes.irrmax = -10000.0f;
-  LastRealisation last;
-  for (int32_t ireal = 1; ireal <= project.nreal; ++ireal) {
-    block1.cf.fill(0.0f);
-    ActivityDraws draws = DrawActivities(project, field, source);
-    Schedule schedule = LayOutSchedule(field, draws.dur);
-    for (int32_t i = 1; i <= field.nact; ++i) {
-      SpreadCost(schedule.tstart[i - 1], schedule.tend[i - 1],
-                 draws.cost[i - 1], ireal, block1);
-    }
-    float tcom = schedule.tend[field.nact - 1];
-    int32_t nmakeup = BookOperatingYears(project, tcom, ireal, source, block1);
-
-    // The bracket flag is not consulted: an interval without a sign change
-    // is caught by the bisection, which stops the run.
-    float irr = PerformSolveEvents(
-        SolveRateOfReturn(block1, project.r1, project.r2, project.acc), io);
-    outcomes.irr(ireal) = irr;
-    if (irr <= outcomes.irrmin) outcomes.irrmin = irr;
-    if (irr >= outcomes.irrmax) outcomes.irrmax = irr;
-    std::copy(block1.cf.begin(), block1.cf.end(), outcomes.column(ireal));
-    last = {tcom, nmakeup};
+LastRealisation BuildCashFlow(const Project& project, const WellField& field,
+                              NormalSource& source, int32_t ireal,
+                              CashFlow& block1, DrawTally* tally) {
+  block1.cf.fill(0.0f);
+  ActivityDraws draws = DrawActivities(project, field, source, tally);
+  Schedule schedule = LayOutSchedule(field, draws.dur);
+  for (int32_t i = 1; i <= field.nact; ++i) {
+    SpreadCost(schedule.tstart[i - 1], schedule.tend[i - 1], draws.cost[i - 1],
+               ireal, block1);
   }
-  return last;
+  float tcom = schedule.tend[field.nact - 1];
+  int32_t nmakeup =
+      BookOperatingYears(project, tcom, ireal, source, block1, tally);
+  return {tcom, nmakeup};
+}
+
+namespace {
+
+// Passes the stream's deviates on and keeps a copy of each.
+class KeepingSource final : public NormalSource {
+ public:
+  KeepingSource(NormalSource& stream, std::vector<float>& kept)
+      : stream_(stream), kept_(kept) {}
+  float gasdev() override {
+    float z = stream_.gasdev();
+    kept_.push_back(z);
+    return z;
+  }
+
+ private:
+  NormalSource& stream_;
+  std::vector<float>& kept_;
+};
+
+void DrawInto(NormalSource& stream, int64_t n, std::vector<float>& deviates) {
+  size_t at = deviates.size();
+  deviates.resize(at + static_cast<size_t>(n));
+  stream.NextNormals(deviates.data() + at, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+bool DrawRealisationDeviates(const Project& project, const WellField& field,
+                             NormalSource& stream,
+                             std::vector<float>& deviates) {
+  if (project.life >= kLifeBeyondRecord) {
+    // BookOperatingYears books a year outside 1..60 before it reaches the
+    // make-up wells, whatever the schedule.
+    DrawInto(stream, field.nact + kDeviatesBeforeBookingBeyondRecord, deviates);
+    return false;
+  }
+  DrawInto(stream, field.nact + OperatingDeviatesBeforeMakeUp(project),
+           deviates);
+  KeepingSource keeping(stream, deviates);
+  float mktarget = MakeUpTarget(project);
+  try {
+    SizeMakeUpBatch(project, mktarget, keeping);
+    SizeMakeUpBatch(project, mktarget, keeping);
+  } catch (const ProgramEnd&) {
+    // A batch beyond 10000 wells: the model ends the run at the same well.
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kestrune

@@ -8,13 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "economics/cash_flow.h"
+#include "model/drawn_quantities.h"
 #include "model/field_sizing.h"
 #include "project/outcomes.h"
 #include "project/project.h"
 #include "sampling/deviates.h"
-#include "textio/io.h"
 
 namespace kestrune {
 
@@ -31,8 +32,9 @@ struct ActivityDraws {
 // the wells of the first sequence, those of the second, then the plant
 // (project.plantdur and plantcost). Duration by gauss and cost by interp
 // from the same deviate. Precondition: 2 <= field.nact <= 60.
+// With `tally`, records each activity's duration and cost.
 ActivityDraws DrawActivities(const Project& project, const WellField& field,
-                             NormalSource& source);
+                             NormalSource& source, DrawTally* tally = nullptr);
 
 // Start and end times of activities 1..nact.
 struct Schedule {
@@ -61,21 +63,32 @@ struct LastRealisation {
   int32_t nmakeup = 0;  // wells of the last make-up batch
 };
 
-// Runs project.nreal realisations (none when it is 0 or less). Sets
-// outcomes.irrmin to 10000 and irrmax to -10000 first; realisation k fills
-// outcomes.irr(k), column k of outcomes.cfs (all 60 years, whatever nyear
-// is) and moves irrmin and irrmax. The rate interval project.r1, r2 is
-// widened in place by the solver and carried to the next realisation.
-// block1 ends holding the last realisation's cash flow and year count.
-// Returns the last realisation's commissioning time and make-up count
-// ({0, 0} when there is none).
-//
-// Preconditions: the field comes from SizeWellField; outcomes holds at
-// least nreal realisations. The run ends (ProgramEnd) when the solver stops
-// it or a booking falls outside the record (see BookOperatingYears).
-LastRealisation RunRealisations(Project& project, const WellField& field,
-                                NormalSource& source, CashFlow& block1,
-                                Outcomes& outcomes, Io& io);
+// The cash flow of realisation `ireal`: clears block1, draws the activities
+// (DrawActivities), lays out their schedule, spreads their costs over the
+// years in activity order, and books the operating years, the penalty and
+// the make-up wells (BookOperatingYears, which sets block1.nyear). Returns
+// the realisation's commissioning time and last make-up batch count.
+// Ends the run (ProgramEnd) where SpreadCost and BookOperatingYears do.
+// With `tally`, records every drawn quantity (see drawn_quantities.h).
+// Precondition: the field comes from SizeWellField.
+LastRealisation BuildCashFlow(const Project& project, const WellField& field,
+                              NormalSource& source, int32_t ireal,
+                              CashFlow& block1, DrawTally* tally = nullptr);
+
+// Draws from `stream` every deviate that the next realisation takes, in
+// the order BuildCashFlow takes them, and appends them to `deviates`: one
+// per activity, the operating model's fixed count
+// (OperatingDeviatesBeforeMakeUp), then one per make-up well, sizing both
+// batches with SizeMakeUpBatch itself so the count is the model's own.
+// Returns true when BuildCashFlow, given exactly these deviates, takes all
+// of them. Returns false when the realisation certainly ends the run before
+// its make-up wells are complete (a life that books beyond year 60, or a
+// make-up batch beyond 10000 wells): `deviates` then holds at least every
+// deviate it takes before it ends the run, and no later realisation can
+// follow it.
+bool DrawRealisationDeviates(const Project& project, const WellField& field,
+                             NormalSource& stream,
+                             std::vector<float>& deviates);
 
 }  // namespace kestrune
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/operating_figures_testutil.h"
+#include "model/activity_table_testutil.h"
+#include "model/operating.h"
 #include "model/scripted_source_testutil.h"
 #include "textio/channel.h"
 #include "textio/program_end.h"
@@ -75,14 +76,6 @@ TEST(SpreadCostTest, YearOutsideTheRecordEndsTheRun) {
   }
 }
 
-WellField FieldOf(int32_t nseq1, int32_t nseq2) {
-  WellField f;
-  f.nseq1 = nseq1;
-  f.nseq2 = nseq2;
-  f.nact = nseq1 + nseq2 + 2;
-  return f;
-}
-
 TEST(LayOutScheduleTest, SequencesAndPlantStartAtTheEndOfPreparation) {
   // One well in each sequence: both wells and the plant start at tend(1).
   ActivityValues dur{1.5f, 0.25f, 0.5f, 2.0f};
@@ -107,26 +100,6 @@ TEST(LayOutScheduleTest, WellsOfASequenceFollowEachOther) {
   EXPECT_EQ(LayOutSchedule(FieldOf(2, 3), dur).tend[6], 4.0f);
 }
 
-Project ActivityProject() {
-  Project p;
-  p.prepdur = {0.5f, 1.0f, 2.0f};
-  p.prepcost = {-120.0f, -100.0f, -90.0f};
-  p.plantdur = {1.0f, 1.5f, 2.5f};
-  p.plantcost = {-150.0f, -192.0f, -250.0f};
-  return p;
-}
-
-WellField ActivityTable(const Project& p, int32_t nseq1, int32_t nseq2) {
-  WellField f = FieldOf(nseq1, nseq2);
-  f.actdur[0] = p.prepdur;
-  f.actcost[0] = p.prepcost;
-  for (int32_t row = 2; row <= f.nact - 1; ++row) {
-    f.actdur[row - 1] = {0.125f, 0.25f, 0.5f};
-    f.actcost[row - 1] = {-8.0f, -10.0f, -11.0f};
-  }
-  return f;
-}
-
 TEST(DrawActivitiesTest, OneDeviatePerActivityInTableOrderPlantLast) {
   Project p = ActivityProject();
   ScriptedSource source({1.0f, -1.0f, 0.5f, 0.0f, -0.5f});
@@ -148,53 +121,19 @@ TEST(DrawActivitiesTest, OneDeviatePerActivityInTableOrderPlantLast) {
   }
 }
 
-// A whole project for RunRealisations: one well in each sequence, the
-// operating figures of the operating model's tests (full-year revenue
-// 68.484375 at the means of capfac and price).
-Project RunProject() {
-  Project p = ActivityProject();
-  SetOperatingFigures(p);
-  p.deadline = 1.5f;
-  p.life = 2;
-  p.nreal = 2;
-  p.r1 = 0.0f;
-  p.r2 = 0.5f;
-  p.acc = 1e-5f;
-  return p;
-}
-
-// The deviates of one realisation: four activities, then the operating
-// model's fourteen (see BookOperatingYearsTest.DrawOrderOfOneRealisation).
-std::vector<float> RealisationScript(float plant_z) {
-  return {0.0f, 0.0f,  0.0f,  plant_z,               // activities
-          1.0f, -1.0f, -1.0f, 1.0f,    0.0f,         // up to priceesc
-          1.0f, -1.0f, 1.0f,  0.0f,    0.0f, -1.0f,  // two years
-          1.0f, -1.0f, 0.5f};                        // make-up wells
-}
-
-class RunRealisationsTest : public ::testing::Test {
- protected:
-  StringSource in_{""};
-  StringSink out_, err_;
-  Io io_{in_, out_, err_, /*terminal=*/false};
-};
-
-TEST_F(RunRealisationsTest, KeepsRatesAndWholeCashFlows) {
+TEST(BuildCashFlowTest, WholeCashFlowOfOneRealisation) {
   Project p = RunProject();
   WellField f = ActivityTable(p, 1, 1);
-  std::vector<float> script = RealisationScript(0.0f);
-  std::vector<float> second = RealisationScript(1.0f);
-  script.insert(script.end(), second.begin(), second.end());
-  ScriptedSource source(script);
+  ScriptedSource source(RealisationScript(0.0f));
   CashFlow block1;
-  Outcomes outcomes(2);
+  block1.cf.fill(7.0f);  // cleared first
 
-  LastRealisation last = RunRealisations(p, f, source, block1, outcomes, io_);
-  EXPECT_EQ(source.used(), 36u);
+  LastRealisation last = BuildCashFlow(p, f, source, 1, block1);
+  EXPECT_EQ(source.used(), 18u);
 
-  // Realisation 1: preparation 0 to 1 (-100), wells 1 to 1.25 (-10 each),
-  // plant 1 to 2.5 (-192: -128 in year 2, -64 in year 3); commissioning at
-  // 2.5 with the operating years of the operating model's draw-order test.
+  // Preparation 0 to 1 (-100), wells 1 to 1.25 (-10 each), plant 1 to 2.5
+  // (-192: -128 in year 2, -64 in year 3); commissioning at 2.5 with the
+  // operating years of the operating model's draw-order test.
   std::vector<float> expected(60, 0.0f);
   expected[0] = -100.0f;
   expected[1] = -160.8408203125f;  // -20 - 128 - 12.8408203125
@@ -203,92 +142,78 @@ TEST_F(RunRealisationsTest, KeepsRatesAndWholeCashFlows) {
   expected[4] = 114.5673828125f;
   expected[10] = -5.0f;  // make-up batches, kept although nyear is 5
   expected[18] = -6.0f;
-  EXPECT_EQ(std::vector<float>(outcomes.column(1), outcomes.column(1) + 60),
-            expected);
-
-  // Realisation 2: the plant takes 2.5 years (cost -250), commissioning at
-  // 3.5, so nyear is 6 and the make-up wells fall in years 12 and 20.
-  EXPECT_EQ(block1.nyear, 6);
-  EXPECT_EQ(last.tcom, 3.5f);
+  EXPECT_EQ(std::vector<float>(block1.cf.begin(), block1.cf.end()), expected);
+  EXPECT_EQ(block1.nyear, 5);
+  EXPECT_EQ(last.tcom, 2.5f);
   EXPECT_EQ(last.nmakeup, 2);
-  EXPECT_EQ(std::vector<float>(outcomes.column(2), outcomes.column(2) + 60),
-            std::vector<float>(block1.cf.begin(), block1.cf.end()));
-  EXPECT_EQ(outcomes.cfs(12, 2), -5.0f);
-  EXPECT_EQ(outcomes.cfs(20, 2), -6.0f);
-
-  // The later plant costs more and earns later: a lower rate.
-  EXPECT_GT(outcomes.irr(1), outcomes.irr(2));
-  EXPECT_EQ(outcomes.irrmax, outcomes.irr(1));
-  EXPECT_EQ(outcomes.irrmin, outcomes.irr(2));
-  EXPECT_EQ(out_.data(), "");
 }
 
-TEST_F(RunRealisationsTest, FirstRateSetsBothExtremes) {
+TEST(DrawRealisationDeviatesTest, TakesWhatTheCashFlowTakes) {
   Project p = RunProject();
-  p.nreal = 1;
-  ScriptedSource source(RealisationScript(0.0f));
-  CashFlow block1;
-  Outcomes outcomes(1);
-  RunRealisations(p, ActivityTable(p, 1, 1), source, block1, outcomes, io_);
-  EXPECT_EQ(outcomes.irrmin, outcomes.irr(1));
-  EXPECT_EQ(outcomes.irrmax, outcomes.irr(1));
-  EXPECT_GT(outcomes.irr(1), 0.0f);
-  EXPECT_LT(outcomes.irr(1), 0.5f);
-}
+  WellField f = ActivityTable(p, 1, 1);
+  struct Case {
+    int32_t life;
+    std::vector<float> makeup;  // deviates of the make-up wells
+  } cases[] = {
+      {2, {1.0f, -1.0f, 0.5f}},                  // 1 well, then 2
+      {0, {-1.0f, -1.0f, 1.0f, 1.0f}},           // 3 wells, then 1
+      {5, {1.0f, 1.0f}},                         // 1 and 1
+      {57, {-0.5f, -0.5f, -1.0f, -1.0f, 1.0f}},  // 2, then 3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.life);
+    p.life = c.life;
+    // Activities, then the operating years, then the make-up wells, then a
+    // deviate that belongs to the next realisation.
+    int64_t fixed = 4 + OperatingDeviatesBeforeMakeUp(p);
+    std::vector<float> script(static_cast<size_t>(fixed), 0.0f);
+    script.insert(script.end(), c.makeup.begin(), c.makeup.end());
+    script.push_back(9.0f);
+    ScriptedSource stream(script);
+    std::vector<float> deviates{42.0f};  // appended to
+    EXPECT_TRUE(DrawRealisationDeviates(p, f, stream, deviates));
+    ASSERT_EQ(deviates.size(), script.size());  // 1 before, 1 left over
+    EXPECT_EQ(deviates.back(), c.makeup.back());
 
-TEST_F(RunRealisationsTest, WidenedIntervalCarriesToTheNextRealisation) {
-  Project p = RunProject();
-  p.nreal = 1;
-  p.r1 = 0.5f;  // no sign change in [0.5, 0.6]: the solver widens it
-  p.r2 = 0.6f;
-  ScriptedSource source(RealisationScript(0.0f));
-  CashFlow block1;
-  Outcomes outcomes(1);
-  RunRealisations(p, ActivityTable(p, 1, 1), source, block1, outcomes, io_);
-  EXPECT_LT(p.r1, 0.5f);
-  EXPECT_LE(p.r1, outcomes.irr(1));
-  EXPECT_GE(p.r2, outcomes.irr(1));
-}
-
-TEST_F(RunRealisationsTest, NoRealisationWhenTheCountIsNotPositive) {
-  Project p = RunProject();
-  p.nreal = 0;
-  ScriptedSource source({});
-  CashFlow block1;
-  block1.cf[0] = 1.0f;
-  Outcomes outcomes(1);
-  outcomes.irrmin = 0.0f;
-  LastRealisation last =
-      RunRealisations(p, ActivityTable(p, 1, 1), source, block1, outcomes, io_);
-  EXPECT_EQ(source.used(), 0u);
-  EXPECT_EQ(last.tcom, 0.0f);
-  EXPECT_EQ(last.nmakeup, 0);
-  EXPECT_EQ(block1.cf[0], 1.0f);
-  EXPECT_EQ(outcomes.irrmin, 10000.0f);
-  EXPECT_EQ(outcomes.irrmax, -10000.0f);
-}
-
-TEST_F(RunRealisationsTest, ScheduleOutsideTheRecordNamesTheRealisation) {
-  Project p = RunProject();
-  // Realisation 2 draws a preparation stage of 1 - 7 * 0.5 = -2.5 years: its
-  // own cost is
-  // not booked (it ends in an earlier year than it starts), the first
-  // well then runs from -2.5 to -2.25, in year Int(-2.5) + 1 = -1.
-  std::vector<float> script = RealisationScript(0.0f);
-  script.insert(script.end(), {-7.0f, 0.0f, 0.0f, 0.0f});
-  ScriptedSource source(script);
-  CashFlow block1;
-  Outcomes outcomes(2);
-  try {
-    RunRealisations(p, ActivityTable(p, 1, 1), source, block1, outcomes, io_);
-    FAIL() << "realisation 2 was booked";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);
-    EXPECT_EQ(end.locus().form, Locus::Form::kNone);
-    EXPECT_EQ(end.message(),
-              "Cash flow year -1 is outside 1 to 60 in realisation 2");
+    // The cash flow takes exactly those deviates.
+    ScriptedSource again(
+        std::vector<float>(deviates.begin() + 1, deviates.end()));
+    CashFlow block1;
+    p.deadline = 100.0f;
+    BuildCashFlow(p, f, again, 1, block1);
+    EXPECT_EQ(again.used(), deviates.size() - 1);
   }
-  EXPECT_EQ(source.used(), 22u);
+}
+
+TEST(DrawRealisationDeviatesTest, RealisationsThatEndTheRun) {
+  Project p = RunProject();
+  WellField f = ActivityTable(p, 1, 1);
+  // A life of 60 years books beyond year 60 in every realisation: enough
+  // deviates are drawn for the model to get there, and it does.
+  p.life = 60;
+  ScriptedSource stream = ScriptedSource::Repeating(0.0f);
+  std::vector<float> deviates;
+  EXPECT_FALSE(DrawRealisationDeviates(p, f, stream, deviates));
+  DeviateCursor cursor(deviates);
+  CashFlow block1;
+  EXPECT_THROW(BuildCashFlow(p, f, cursor, 1, block1), ProgramEnd);
+
+  // Make-up wells without output never reach the target: the first batch
+  // stops at well 10000, where the model ends the run too.
+  p.life = 2;
+  p.wellmw = {0.0f, 0.0f, 0.0f};
+  deviates.clear();
+  EXPECT_FALSE(DrawRealisationDeviates(p, f, stream, deviates));
+  EXPECT_EQ(deviates.size(),
+            static_cast<size_t>(4 + OperatingDeviatesBeforeMakeUp(p) + 10000));
+  DeviateCursor exact(deviates);
+  try {
+    BuildCashFlow(p, f, exact, 3, block1);
+    ADD_FAILURE() << "the batch was sized";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.message(), "A make-up batch needs more than 10000 wells");
+  }
+  EXPECT_EQ(exact.used(), deviates.size());
 }
 
 }  // namespace

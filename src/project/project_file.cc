@@ -28,11 +28,15 @@ class Reader {
     io_.Read(kUnit, line, {ReadItem::Integer(v)});
   }
 
-  // Ends the program with `message` (holding one %d for `value`) at `line`.
-  [[noreturn]] void Reject(int line, const char* message, int32_t value) {
+  // Ends the program with `message` (holding one %d for `value`) at `line`,
+  // the statement that read the value from record `record`.
+  [[noreturn]] void Reject(int line, int record, const char* message,
+                           int32_t value) {
     char text[128];
     std::snprintf(text, sizeof text, message, value);
-    throw ProgramEnd::RunTimeError(io_.LocusOf(kUnit, line), text);
+    Locus locus = io_.LocusOf(kUnit, line);
+    locus.record = record;
+    throw ProgramEnd::RunTimeError(std::move(locus), text);
   }
 
  private:
@@ -93,7 +97,7 @@ Project ReadProjectFile(Io& io, std::string_view name_field) {
   r.Skip(96);
   r.Integer(96, p.life);
   if (p.life < 0)
-    r.Reject(96, "Plant life must be 0 or more years, got %d", p.life);
+    r.Reject(96, 30, "Plant life must be 0 or more years, got %d", p.life);
   r.Skip(97);
   r.Reals(97, p.capfac);
   r.Skip(98);
@@ -109,12 +113,14 @@ Project ReadProjectFile(Io& io, std::string_view name_field) {
   r.Skip(102);
   r.Integer(102, p.nreal);
   if (p.nreal < 1) {
-    r.Reject(102, "Number of realisations must be 1 or more, got %d", p.nreal);
+    r.Reject(102, 43, "Number of realisations must be 1 or more, got %d",
+             p.nreal);
   }
   r.Skip(103);
   r.Integer(103, p.nclass);
   if (p.nclass < 1 || p.nclass > 50) {
-    r.Reject(103, "Number of histogram classes must be from 1 to 50, got %d",
+    r.Reject(103, 45,
+             "Number of histogram classes must be from 1 to 50, got %d",
              p.nclass);
   }
   r.Skip(104);

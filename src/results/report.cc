@@ -9,8 +9,8 @@
 namespace kestrune {
 namespace {
 
-constexpr int kConsole = Io::kConsoleOut;
-constexpr int kReport = 2;
+constexpr int kConsole = kReportConsoleUnit;
+constexpr int kReport = kReportFileUnit;
 
 constexpr std::string_view kTitle = "Results (3% decline assumed) :";
 // 78 dashes; the free-format record puts its leading blank before them.
@@ -35,105 +35,83 @@ constexpr std::string_view kThresholdLine = "(3F8.3)";
 constexpr std::string_view kConsoleSign = "\x20\xF1\x20";
 constexpr std::string_view kFileSign = " +/- ";
 
-// The thresholds as single-precision constants.
-constexpr float kP90 = 0.9f;
-constexpr float kP50 = 0.5f;
-constexpr float kP10 = 0.1f;
-
-void WriteYears(const Project& project, const Outcomes& outcomes, int32_t nyear,
-                Io& io) {
-  io.WriteFree(kConsole, 357, {});
-  io.WriteFree(kConsole, 358, {kYearlyHeading});
-  io.WriteFree(kReport, 359, {});
-  io.WriteFree(kReport, 360, {kYearlyHeading});
-
-  // One year's flow across the realisations, gathered from the columns.
-  std::vector<float> yrcf(static_cast<size_t>(project.nreal));
-  for (int32_t i = 1; i <= nyear; ++i) {
-    for (int32_t k = 1; k <= project.nreal; ++k)
-      yrcf[k - 1] = outcomes.cfs(i, k);
-    YearFigures year = FigureYear(yrcf, project.deduct);
-    io.WriteFormatted(kConsole, 369, kConsoleYearly,
-                      {i, year.mean, kConsoleSign, year.spread});
-    io.WriteFormatted(kReport, 370, kFileYearly,
-                      {i, year.mean, kFileSign, year.spread});
+void WriteYears(const ReportFigures& figures, RecordOutput& out) {
+  out.WriteFree(kConsole, 357, {});
+  out.WriteFree(kConsole, 358, {kYearlyHeading});
+  out.WriteFree(kReport, 359, {});
+  out.WriteFree(kReport, 360, {kYearlyHeading});
+  int32_t i = 0;
+  for (const YearFigures& year : figures.years) {
+    ++i;
+    out.WriteFormatted(kConsole, 369, kConsoleYearly,
+                       {i, year.mean, kConsoleSign, year.spread});
+    out.WriteFormatted(kReport, 370, kFileYearly,
+                       {i, year.mean, kFileSign, year.spread});
   }
 }
 
-void WriteSummary(float tcom, int32_t nmakeup, Io& io) {
-  Summary summary = Summarise(tcom);
-  io.WriteFree(kConsole, 373, {});
-  io.WriteFree(kConsole, 375,
-               {"Commisioning in the", summary.commissioning_year, "th year"});
-  io.WriteFree(kConsole, 376,
-               {"Make up wells in the", summary.first_makeup_year, "th and ",
-                summary.second_makeup_year, "th year (", nmakeup, ")"});
-  io.WriteFree(kReport, 378, {});
-  io.WriteFree(kReport, 379,
-               {"Commisioning in the", summary.commissioning_year, "th year"});
-  io.WriteFree(kReport, 380,
-               {"Make up wells in ", summary.first_makeup_year, "th and ",
-                summary.second_makeup_year, "th year (", nmakeup, " wells)"});
+void WriteSummary(const ReportFigures& figures, RecordOutput& out) {
+  const Summary& summary = figures.summary;
+  out.WriteFree(kConsole, 373, {});
+  out.WriteFree(kConsole, 375,
+                {"Commisioning in the", summary.commissioning_year, "th year"});
+  out.WriteFree(
+      kConsole, 376,
+      {"Make up wells in the", summary.first_makeup_year, "th and ",
+       summary.second_makeup_year, "th year (", figures.nmakeup, ")"});
+  out.WriteFree(kReport, 378, {});
+  out.WriteFree(kReport, 379,
+                {"Commisioning in the", summary.commissioning_year, "th year"});
+  out.WriteFree(
+      kReport, 380,
+      {"Make up wells in ", summary.first_makeup_year, "th and ",
+       summary.second_makeup_year, "th year (", figures.nmakeup, " wells)"});
 }
 
-void WriteHistogramAndThresholds(const Project& project,
-                                 const Outcomes& outcomes, Io& io) {
-  std::vector<float> rates(static_cast<size_t>(project.nreal));
-  for (int32_t k = 1; k <= project.nreal; ++k) rates[k - 1] = outcomes.irr(k);
-  Histogram h =
-      BuildHistogram(rates, outcomes.irrmin, outcomes.irrmax, project.nclass);
+void WriteHistogramAndThresholds(const ReportFigures& figures,
+                                 RecordOutput& out) {
+  out.WriteFree(kConsole, 407, {});
+  out.WriteFree(kConsole, 408, {"IRR : "});
+  out.WriteFree(kConsole, 409, {kHistogramHeading});
+  out.WriteFree(kReport, 410, {});
+  out.WriteFree(kReport, 411, {kHistogramHeading});
+  out.WriteFree(kConsole, 412, {kRule});
+  out.WriteFree(kReport, 413, {kRule});
 
-  io.WriteFree(kConsole, 407, {});
-  io.WriteFree(kConsole, 408, {"IRR : "});
-  io.WriteFree(kConsole, 409, {kHistogramHeading});
-  io.WriteFree(kReport, 410, {});
-  io.WriteFree(kReport, 411, {kHistogramHeading});
-  io.WriteFree(kConsole, 412, {kRule});
-  io.WriteFree(kReport, 413, {kRule});
-
-  // The cumulative counts give way to exceedance probabilities class by
-  // class, each just before its class is written.
-  std::vector<float>& exceedance = h.cum;
-  for (int32_t j = 1; j <= project.nclass; ++j) {
-    exceedance[j - 1] = Exceedance(h.cum[j - 1], project.nreal);
-    std::string bar = Bar(BarLength(h.freq[j - 1], h.fmax));
+  for (const ClassFigures& c : figures.classes) {
+    std::string bar = Bar(c.nbar);
     std::string_view bar_text = bar;
-    io.WriteFormatted(
-        kConsole, 431, kClassLine,
-        {h.mid[j - 1], h.freq[j - 1], exceedance[j - 1], bar_text});
-    io.WriteFormatted(
-        kReport, 432, kClassLine,
-        {h.mid[j - 1], h.freq[j - 1], exceedance[j - 1], bar_text});
+    out.WriteFormatted(kConsole, 431, kClassLine,
+                       {c.mid, c.freq, c.exceedance, bar_text});
+    out.WriteFormatted(kReport, 432, kClassLine,
+                       {c.mid, c.freq, c.exceedance, bar_text});
   }
 
-  float p90 = ThresholdRate(h.mid, exceedance, kP90);
-  float p50 = ThresholdRate(h.mid, exceedance, kP50);
-  float p10 = ThresholdRate(h.mid, exceedance, kP10);
-
-  io.WriteFree(kConsole, 434, {kRule});
-  io.WriteFree(kReport, 435, {kRule});
-  io.WriteFree(kConsole, 466, {kThresholdHeading});
-  io.WriteFormatted(kConsole, 467, kThresholdLine, {p90, p50, p10});
-  io.WriteFree(kReport, 468, {kThresholdHeading});
-  io.WriteFormatted(kReport, 469, kThresholdLine, {p90, p50, p10});
+  out.WriteFree(kConsole, 434, {kRule});
+  out.WriteFree(kReport, 435, {kRule});
+  out.WriteFree(kConsole, 466, {kThresholdHeading});
+  out.WriteFormatted(kConsole, 467, kThresholdLine,
+                     {figures.p90, figures.p50, figures.p10});
+  out.WriteFree(kReport, 468, {kThresholdHeading});
+  out.WriteFormatted(kReport, 469, kThresholdLine,
+                     {figures.p90, figures.p50, figures.p10});
 }
 
 }  // namespace
 
-void WriteReportHeading(Io& io) {
-  io.WriteFree(kConsole, 114, {});
-  io.WriteFree(kConsole, 114, {kTitle});
-  io.WriteFree(kConsole, 115, {kRule});
-  io.WriteFree(kReport, 116, {});
-  io.WriteFree(kReport, 116, {kTitle});
-  io.WriteFree(kReport, 117, {kRule});
+void WriteReportHeading(RecordOutput& out) {
+  out.WriteFree(kConsole, 114, {});
+  out.WriteFree(kConsole, 114, {kTitle});
+  out.WriteFree(kConsole, 115, {kRule});
+  out.WriteFree(kReport, 116, {});
+  out.WriteFree(kReport, 116, {kTitle});
+  out.WriteFree(kReport, 117, {kRule});
 }
 
-void WriteResults(const Project& project, const Outcomes& outcomes,
-                  int32_t nyear, float tcom, int32_t nmakeup, Io& io) {
-  WriteYears(project, outcomes, nyear, io);
-  WriteSummary(tcom, nmakeup, io);
-  WriteHistogramAndThresholds(project, outcomes, io);
+void WriteResults(const ReportFigures& figures, RecordOutput& out) {
+  WriteYears(figures, out);
+  WriteSummary(figures, out);
+  WriteHistogramAndThresholds(figures, out);
 }
 
 }  // namespace kestrune

@@ -15,28 +15,24 @@
 
 #include <cstdint>
 
-#include "project/outcomes.h"
-#include "project/project.h"
-#include "textio/io.h"
+#include "results/statistics.h"
+#include "textio/record_output.h"
 
 namespace kestrune {
 
+// The console (unit 6) and the report file (unit 2), to which every record
+// is addressed.
+inline constexpr int kReportConsoleUnit = 6;
+inline constexpr int kReportFileUnit = 2;
+
 // The heading: an empty record, the title and a rule line, on the console
 // (lines 114, 114, 115) and then in the report file (lines 116, 116, 117).
-// Precondition: unit 2 is connected.
-void WriteReportHeading(Io& io);
+void WriteReportHeading(RecordOutput& out);
 
-// Computes and writes the statistics of the run: `nyear` yearly records
-// (each year's records written before the next year is computed), the
-// summary of the last realisation (commissioning time `tcom`, `nmakeup`
-// wells in its last make-up batch), `project.nclass` histogram classes
-// (each class's exceedance probability and bar formed just before its
-// records) and the P90, P50 and P10 rates of return.
-// Preconditions: unit 2 is connected; outcomes holds project.nreal >= 1
-// solved realisations with their extreme rates; 1 <= project.nclass;
-// 0 <= nyear <= 60.
-void WriteResults(const Project& project, const Outcomes& outcomes,
-                  int32_t nyear, float tcom, int32_t nmakeup, Io& io);
+// Writes the figures of the run: the yearly records, the summary of the
+// last realisation, the histogram classes and the P90, P50 and P10 rates of
+// return, each record to the console and then to the report file.
+void WriteResults(const ReportFigures& figures, RecordOutput& out);
 
 }  // namespace kestrune
 

@@ -114,8 +114,10 @@ TEST(ReportTest, ThreeYearReportOnBothChannels) {
     io.WriteFormatted(2, 134, kProduction, {5, 62.3f, 512.4f});
     io.WriteFormatted(6, 145, kReinjection, {3, 600.0f});
     io.WriteFormatted(2, 147, kReinjection, {3, 600.0f});
-    WriteResults(project, outcomes, /*nyear=*/3, /*tcom=*/1.5f,
-                 /*nmakeup=*/2, io);
+    WriteResults(
+        ComputeReportFigures(project, outcomes, /*nyear=*/3, /*tcom=*/1.5f,
+                             /*nmakeup=*/2),
+        io);
     io.Close(2, 470);
   }
 
@@ -178,8 +180,10 @@ TEST(ReportTest, SingleRealisationHasNoSpreadAndOneClass) {
   {
     Io io(in, out, err, /*terminal=*/false);
     io.Open(2, file.name(), OpenStatus::kUnknown, 111);
-    WriteResults(project, outcomes, /*nyear=*/1, /*tcom=*/0.25f,
-                 /*nmakeup=*/0, io);
+    WriteResults(
+        ComputeReportFigures(project, outcomes, /*nyear=*/1, /*tcom=*/0.25f,
+                             /*nmakeup=*/0),
+        io);
     io.Close(2, 470);
   }
   EXPECT_EQ(out.data(),
@@ -211,8 +215,10 @@ TEST(ReportTest, NoYearsAndNegativeSummaryYears) {
   {
     Io io(in, out, err, /*terminal=*/false);
     io.Open(2, file.name(), OpenStatus::kUnknown, 111);
-    WriteResults(project, outcomes, /*nyear=*/0, /*tcom=*/-10.5f,
-                 /*nmakeup=*/-1, io);
+    WriteResults(
+        ComputeReportFigures(project, outcomes, /*nyear=*/0, /*tcom=*/-10.5f,
+                             /*nmakeup=*/-1),
+        io);
     io.Close(2, 470);
   }
   const std::string console_start =
@@ -267,7 +273,7 @@ TEST(ReportTest, FailedConsoleWriteNamesItsStatementLine) {
     Io io(in, out, err, /*terminal=*/false);
     io.Open(2, file.name(), OpenStatus::kUnknown, 111);
     try {
-      WriteResults(project, outcomes, 3, 1.5f, 2, io);
+      WriteResults(ComputeReportFigures(project, outcomes, 3, 1.5f, 2), io);
       ADD_FAILURE() << "no failure after " << c.accepted << " records";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);
@@ -296,7 +302,7 @@ TEST(ReportTest, FailedFileWriteNamesItsStatementLine) {
       if (c.heading) {
         WriteReportHeading(io);
       } else {
-        WriteResults(project, outcomes, 3, 1.5f, 2, io);
+        WriteResults(ComputeReportFigures(project, outcomes, 3, 1.5f, 2), io);
       }
       ADD_FAILURE() << "a read-only report file took a record";
     } catch (const ProgramEnd& end) {

@@ -10,6 +10,11 @@ namespace {
 
 using Extended = long double;
 
+// The thresholds as single-precision constants.
+constexpr float kP90 = 0.9f;
+constexpr float kP50 = 0.5f;
+constexpr float kP10 = 0.1f;
+
 }  // namespace
 
 // The running sums, the deviations and their squares are single operations
@@ -40,11 +45,12 @@ YearFigures FigureYear(std::span<const float> flows, float deduct) {
 
   // Only a positive mean is reduced; the spread stays that of the flows
   // as they are.
+  float reported = mean;
   if (mean > 0.0f) {
-    mean = static_cast<float>(static_cast<Extended>(mean) *
-                              (Extended{1} - deduct));
+    reported = static_cast<float>(static_cast<Extended>(mean) *
+                                  (Extended{1} - deduct));
   }
-  return {mean, spread};
+  return {reported, spread, mean};
 }
 
 Summary Summarise(float tcom) {
@@ -133,6 +139,42 @@ float ThresholdRate(std::span<const float> mid,
   Extended upper = mid[ic - 1];
   Extended lower = mid[ic - 2];
   return static_cast<float>(upper - (upper - lower) * above / span);
+}
+
+ReportFigures ComputeReportFigures(const Project& project,
+                                   const Outcomes& outcomes, int32_t nyear,
+                                   float tcom, int32_t nmakeup) {
+  ReportFigures figures;
+  const int32_t nreal = project.nreal;
+
+  // One year's flow across the realisations, gathered from the columns.
+  std::vector<float> yrcf(static_cast<size_t>(nreal));
+  figures.years.reserve(static_cast<size_t>(nyear > 0 ? nyear : 0));
+  for (int32_t i = 1; i <= nyear; ++i) {
+    for (int32_t k = 1; k <= nreal; ++k) yrcf[k - 1] = outcomes.cfs(i, k);
+    figures.years.push_back(FigureYear(yrcf, project.deduct));
+  }
+  figures.summary = Summarise(tcom);
+  figures.nmakeup = nmakeup;
+
+  std::vector<float>& rates = yrcf;
+  for (int32_t k = 1; k <= nreal; ++k) rates[k - 1] = outcomes.irr(k);
+  Histogram h =
+      BuildHistogram(rates, outcomes.irrmin, outcomes.irrmax, project.nclass);
+  figures.width = h.width;
+
+  // The cumulative counts give way to exceedance probabilities class by
+  // class.
+  std::vector<float>& exceedance = h.cum;
+  for (int32_t j = 1; j <= project.nclass; ++j) {
+    exceedance[j - 1] = Exceedance(h.cum[j - 1], nreal);
+    figures.classes.push_back({h.mid[j - 1], h.freq[j - 1], exceedance[j - 1],
+                               BarLength(h.freq[j - 1], h.fmax)});
+  }
+  figures.p90 = ThresholdRate(h.mid, exceedance, kP90);
+  figures.p50 = ThresholdRate(h.mid, exceedance, kP50);
+  figures.p10 = ThresholdRate(h.mid, exceedance, kP10);
+  return figures;
 }
 
 }  // namespace kestrune

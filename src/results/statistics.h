@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "project/outcomes.h"
+#include "project/project.h"
+
 namespace kestrune {
 
 // The reported figures of one cash-flow year.
 struct YearFigures {
-  float mean;    // reduced by `deduct` when positive
-  float spread;  // sample standard deviation of the unreduced flows
+  float mean;            // reduced by `deduct` when positive
+  float spread;          // sample standard deviation of the unreduced flows
+  float unreduced_mean;  // the mean before the reduction
 };
 
 // Mean and sample spread of one year's flows, `flows[k]` being the flow of
@@ -95,6 +99,37 @@ std::string Bar(int32_t nbar);
 // Precondition: mid and exceedance have the same size.
 float ThresholdRate(std::span<const float> mid,
                     std::span<const float> exceedance, float threshold);
+
+// Everything the report shows after the realisations, computed once; every
+// output (the text report, the data files, the page) reads it and none
+// computes on its own.
+struct ClassFigures {
+  float mid;         // class midpoint
+  int32_t freq;      // realisations counted in the class
+  float exceedance;  // probability that a rate lies above the class
+  int32_t nbar;      // asterisks of the class's bar
+};
+
+struct ReportFigures {
+  std::vector<YearFigures> years;  // years 1..nyear
+  Summary summary;
+  int32_t nmakeup = 0;  // wells of the last make-up batch
+  float width = 0;      // class width
+  std::vector<ClassFigures> classes;
+  float p90 = 0;
+  float p50 = 0;
+  float p10 = 0;
+};
+
+// The figures of a run: `nyear` years of the cash-flow columns, the summary
+// of the last realisation (commissioning time `tcom`, `nmakeup` wells), the
+// histogram of the rates in project.nclass classes and the three threshold
+// rates. Preconditions: outcomes holds project.nreal >= 1 solved
+// realisations with their extreme rates; 1 <= project.nclass;
+// 0 <= nyear <= 60.
+ReportFigures ComputeReportFigures(const Project& project,
+                                   const Outcomes& outcomes, int32_t nyear,
+                                   float tcom, int32_t nmakeup);
 
 }  // namespace kestrune
 

@@ -11,7 +11,10 @@
 #define KESTRUNE_SAMPLING_DEVIATES_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
 
 namespace kestrune {
 
@@ -22,6 +25,30 @@ class NormalSource {
   virtual ~NormalSource() = default;
   // The next standard normal deviate.
   virtual float gasdev() = 0;
+  // The next `n` deviates into out[0..n-1]: what n calls of gasdev give.
+  virtual void NextNormals(float* out, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[i] = gasdev();
+  }
+};
+
+// Hands out deviates drawn beforehand, in order. Asking for more than it
+// holds is a fault of the caller's count (std::logic_error).
+class DeviateCursor final : public NormalSource {
+ public:
+  explicit DeviateCursor(std::span<const float> deviates)
+      : deviates_(deviates) {}
+  float gasdev() override {
+    if (next_ == deviates_.size()) {
+      throw std::logic_error("a realisation took more deviates than drawn");
+    }
+    return deviates_[next_++];
+  }
+  // Deviates handed out so far.
+  size_t used() const { return next_; }
+
+ private:
+  std::span<const float> deviates_;
+  size_t next_ = 0;
 };
 
 class DeviateStream : public NormalSource {

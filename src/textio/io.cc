@@ -154,7 +154,9 @@ RecordReader& Io::ReaderFor(int unit) {
 void Io::Read(int unit, int line, std::span<const ReadItem> items) {
   ReadResult result = ReadList(ReaderFor(unit), items);
   if (!result.ok()) {
-    throw ProgramEnd::RunTimeError(LocusOf(unit, line), result.message);
+    Locus locus = LocusOf(unit, line);
+    if (unit != kConsoleIn) locus.record = result.record;
+    throw ProgramEnd::RunTimeError(std::move(locus), result.message);
   }
 }
 
@@ -169,7 +171,8 @@ void Io::SkipRecord(int unit, int line) { Read(unit, line, {}); }
 
 void Io::Open(int unit, std::string_view name_field, OpenStatus status,
               int line) {
-  std::string name = Trimmed(name_field);
+  std::string name =
+      names_as_given_ ? std::string(name_field) : Trimmed(name_field);
   for (auto& [number, file] : files_) {
     if (number != unit && file->name == name) {
       throw ProgramEnd::RunTimeError(Locus::Open(line, name),
@@ -180,7 +183,7 @@ void Io::Open(int unit, std::string_view name_field, OpenStatus status,
   auto fail = [&](int err) {
     throw ProgramEnd::RunTimeError(Locus::Open(line, name), OsText(err));
   };
-  if (name.size() > kLongestName) fail(ENOENT);
+  if (!names_as_given_ && name.size() > kLongestName) fail(ENOENT);
 
   bool read_only = true;
   int fd;

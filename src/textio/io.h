@@ -26,6 +26,7 @@
 #include "textio/free_write.h"
 #include "textio/list_read.h"
 #include "textio/program_end.h"
+#include "textio/record_output.h"
 #include "textio/record_reader.h"
 
 namespace kestrune {
@@ -37,7 +38,7 @@ enum class OpenStatus {
   kUnknown,  // an existing file is used, a missing one is created empty
 };
 
-class Io {
+class Io : public RecordOutput {
  public:
   static constexpr int kConsoleIn = 5;
   static constexpr int kConsoleOut = 6;
@@ -49,16 +50,17 @@ class Io {
   // byte goes out as it stands and console control writes nothing.
   Io(ByteSource& console_in, ByteSink& console_out, ByteSink& console_err,
      bool terminal);
-  ~Io();
+  ~Io() override;
   Io(const Io&) = delete;
   Io& operator=(const Io&) = delete;
 
   // Free-format write of one record to `unit` (6 for the console).
-  void WriteFree(int unit, int line, std::initializer_list<WriteItem> items);
+  void WriteFree(int unit, int line,
+                 std::initializer_list<WriteItem> items) override;
 
   // Formatted write of one record through `format` (see format.h).
   void WriteFormatted(int unit, int line, std::string_view format,
-                      std::initializer_list<FormatValue> values);
+                      std::initializer_list<FormatValue> values) override;
 
   // Free-format read from `unit` (5 for the console) without an error
   // branch: returns only when every item was read (or left unchanged by a
@@ -118,6 +120,11 @@ class Io {
   // The record limit of units connected later (tests use small limits).
   void set_record_limit(int64_t limit) { record_limit_ = limit; }
 
+  // Names given to Open are paths as they stand: no trailing blanks are
+  // removed and no length limit applies (a scripted run's file names come
+  // from the command line, not from a fixed-length field).
+  void set_names_as_given(bool as_given) { names_as_given_ = as_given; }
+
  private:
   struct FileUnit;
 
@@ -139,6 +146,7 @@ class Io {
   RecordReader console_reader_;
   std::map<int, std::unique_ptr<FileUnit>> files_;
   int64_t record_limit_ = RecordReader::kDefaultRecordLimit;
+  bool names_as_given_ = false;
 };
 
 }  // namespace kestrune

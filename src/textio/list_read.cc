@@ -399,6 +399,7 @@ ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items) {
     failure = {ReadResult::Outcome::kBadValue,
                "Reading more data than the record size (RECL)"};
   }
+  int64_t record = reader.RecordNumber();
   if (failure.outcome == ReadResult::Outcome::kBadValue) {
     try {
       reader.DiscardRecord();
@@ -406,7 +407,7 @@ ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items) {
       // The rest of an over-long record is gone either way.
     }
   }
-  return {failure.outcome, std::move(failure.message)};
+  return {failure.outcome, std::move(failure.message), record};
 }
 
 }  // namespace kestrune

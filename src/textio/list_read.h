@@ -48,6 +48,7 @@ struct ReadResult {
   enum class Outcome { kOk, kBadValue, kEndOfInput };
   Outcome outcome = Outcome::kOk;
   std::string message;  // the failure's message; empty on success
+  int64_t record = 0;   // on a failure: the record (from 1) it happened in
 
   bool ok() const { return outcome == Outcome::kOk; }
 };

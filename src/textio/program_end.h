@@ -26,14 +26,17 @@ struct Locus {
   int line = 0;
   int unit = 0;
   std::string file;  // trimmed file name; empty for the console units
+  // For a failed read of a file: the record (from 1) the read was in; 0
+  // when not known. Never shown in the locus line.
+  int64_t record = 0;
 
   static Locus None() { return {}; }
   static Locus OnUnit(int line, int unit, std::string file) {
-    return {Form::kUnit, line, unit, std::move(file)};
+    return {Form::kUnit, line, unit, std::move(file), 0};
   }
-  static Locus NoUnit(int line) { return {Form::kNoUnit, line, 0, {}}; }
+  static Locus NoUnit(int line) { return {Form::kNoUnit, line, 0, {}, 0}; }
   static Locus Open(int line, std::string file) {
-    return {Form::kOpen, line, 0, std::move(file)};
+    return {Form::kOpen, line, 0, std::move(file), 0};
   }
 
   // The locus line without its line feed; empty for Form::kNone.

@@ -35,6 +35,7 @@ int RecordReader::Next() {
   if (c == '\n' || (c == '\r' && RawPeek() == '\n')) {
     if (c == '\r') RawNext();
     record_length_ = 0;
+    ++records_ended_;
     return kEndOfRecord;
   }
   if (++record_length_ > record_limit_) throw RecordLimitExceeded{};
@@ -50,6 +51,13 @@ void RecordReader::DiscardRecord() {
       return;
     }
   }
+}
+
+int64_t RecordReader::RecordNumber() const {
+  // A record end that was taken and pushed back has not been passed.
+  int64_t pushed_ends = 0;
+  for (int c : pushed_) pushed_ends += c == kEndOfRecord;
+  return records_ended_ - pushed_ends + 1;
 }
 
 bool RecordReader::AtEndOfInput() {

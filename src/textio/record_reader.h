@@ -45,6 +45,9 @@ class RecordReader {
   // True when the next value of Next is kEndOfInput.
   bool AtEndOfInput();
 
+  // The number (from 1) of the record the next value of Next belongs to.
+  int64_t RecordNumber() const;
+
  private:
   // Next raw byte, or -1 at the end of the input.
   int RawNext();
@@ -54,6 +57,7 @@ class RecordReader {
   ByteSource& source_;
   int64_t record_limit_;
   int64_t record_length_ = 0;
+  int64_t records_ended_ = 0;  // end-of-record marks taken from the input
   std::vector<int> pushed_;
   char buffer_[65536];
   size_t begin_ = 0;

@@ -1,0 +1,108 @@
+// One run of a project's realisations, for the dialogue and the scripted run
+// alike: each realisation's deviates, cash flow and rate of return, kept for
+// the statistics, on one thread or several with the very same results.
+//
+// The stream of normal deviates is one sequence fixed by the seed; how many
+// deviates a realisation takes follows from the project and the drawn
+// outputs of its make-up wells (DrawRealisationDeviates), so the deviates of
+// every realisation can be drawn ahead, in order, on one thread. Given its
+// deviates, a realisation's cash flow depends on nothing else, so cash flows
+// are built on any thread. The solve depends on the rate interval that the
+// realisations before it left (widened in place, rarely): each is solved
+// with the interval known when its batch was handed out, and the commit, in
+// realisation order, solves it again when the interval has moved since.
+// Console events (wrong argument, the pause, not feasible) and errors reach
+// the caller in realisation order, exactly as a one-thread run meets them,
+// and nothing of a later realisation ever does.
+#ifndef KESTRUNE_RUN_ENGINE_H_
+#define KESTRUNE_RUN_ENGINE_H_
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "economics/solver.h"
+#include "model/drawn_quantities.h"
+#include "model/field_sizing.h"
+#include "model/realisation.h"
+#include "project/outcomes.h"
+#include "project/project.h"
+#include "sampling/deviates.h"
+
+namespace kestrune {
+
+struct RunSettings {
+  // Threads that draw, build and solve realisations, the calling thread
+  // included (1: everything on the calling thread). The results do not
+  // depend on it.
+  int threads = 1;
+  // Realisations handed out to a thread at a time.
+  int32_t batch = 256;
+  // When set, every sign the solver's filter decides is checked against
+  // the exact value and counted here (slow; for checking the filter).
+  SolverAudit* audit = nullptr;
+};
+
+// What the run meets, reported on the calling thread in realisation order.
+class RunEvents {
+ public:
+  virtual ~RunEvents() = default;
+  // Realisation `ireal`'s solve found the interval ends equal on entry.
+  virtual void WrongArgument(int32_t ireal) = 0;
+  // Realisation `ireal`'s bisection ran out of halvings; its estimate is
+  // used as its rate of return once this returns.
+  virtual void TooManyBisections(int32_t ireal) = 0;
+  // Realisation `ireal` has no rate of return in the interval: the run
+  // ends there. May end the program by throwing; if it returns, the run
+  // returns at once.
+  virtual void NotFeasible(int32_t ireal) = 0;
+  // Realisations 1..done of `total` are complete.
+  virtual void Progress(int32_t done, int32_t total) {
+    (void)done;
+    (void)total;
+  }
+};
+
+// Per-realisation figures that only some outputs need, kept only when
+// asked for: memory grows with the realisations (8 bytes each for the
+// schedule, 4 per quantity for the drawn quantities).
+struct RealisationLog {
+  bool keep_schedule = false;
+  bool keep_quantities = false;
+  std::vector<float> tcom;       // commissioning time of each realisation
+  std::vector<int32_t> nmakeup;  // wells of its last make-up batch
+  // quantities[q][k - 1]: realisation k's value of quantity q.
+  std::array<std::vector<float>, kQuantityCount> quantities;
+};
+
+struct RunEnd {
+  bool feasible = true;    // false: realisation `stopped_at` had no rate
+  int32_t stopped_at = 0;  // realisation at which an infeasible run ended
+  int32_t completed = 0;   // realisations kept in `outcomes`
+  LastRealisation last;    // of the last realisation kept
+  int32_t nyear = 0;       // year count of the last realisation kept
+};
+
+// Runs project.nreal realisations (none when it is 0 or less), drawing
+// from `stream` after the field sizing. Realisation k fills outcomes.irr(k)
+// and column k of outcomes.cfs and moves irrmin and irrmax (set to +10000
+// and -10000 first); project.r1 and r2 end holding the interval as the
+// solver last widened it. Returns how the run ended. Ends the run by
+// throwing ProgramEnd where the model does (a year outside the record, a
+// make-up batch beyond 10000 wells), after the events of every earlier
+// realisation. `log`, when given, is filled for every realisation kept.
+//
+// Preconditions: the field comes from SizeWellField; outcomes holds at
+// least project.nreal realisations; settings.threads >= 1, batch >= 1.
+RunEnd RunRealisations(Project& project, const WellField& field,
+                       NormalSource& stream, Outcomes& outcomes,
+                       RunEvents& events, const RunSettings& settings,
+                       RealisationLog* log = nullptr);
+
+// The threads a run uses by default: the processors this process may run
+// on (its affinity), at least 1.
+int DefaultThreads();
+
+}  // namespace kestrune
+
+#endif  // KESTRUNE_RUN_ENGINE_H_
