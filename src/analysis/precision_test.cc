@@ -339,6 +339,7 @@ TEST(FigureRatesTest, IntervalsHoldTheTrueQuantileAsOftenAsTheyClaim) {
     for (int i = 0; i < 3; ++i) {
       const RankInterval ranks = *QuantileRankInterval(n, kPercents[i]);
       const double c = ExactCoverage(n, kPercents[i], ranks.lower, ranks.upper);
+      EXPECT_GE(c, 0.95);
       EXPECT_NEAR(ranks.coverage, c, 3e-4);
       const double variance = kRepetitions * c * (1 - c);
       const double a = 2 * kLogTwoOverFailure / 3;
