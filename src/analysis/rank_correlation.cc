@@ -1,6 +1,7 @@
 #include "analysis/rank_correlation.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -8,42 +9,82 @@
 namespace kestrune {
 namespace {
 
-// A key whose unsigned order is the numeric order of the values: the sign
-// bit set for positive values, all bits flipped for negative ones, and -0
-// folded onto 0 so that the two compare equal as the values do.
-uint32_t OrderKey(float value) {
+// Each realisation's value keyed for ranking: the key in the high half,
+// the realisation's index in the low half, so that every item is distinct
+// and the items come in increasing order of their low half.
+std::vector<uint64_t> KeyValues(std::span<const float> values) {
+  std::vector<uint64_t> keyed(values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    keyed[k] = uint64_t{RankKey(values[k])} << 32 | k;
+  }
+  return keyed;
+}
+
+// Sorts the items by their high half, one byte at a time from the lowest
+// (a least-significant-digit radix sort), skipping a byte that all items
+// share. Each pass is stable, so items with equal high halves keep their
+// increasing low halves: the result is the items in increasing order as
+// 64-bit numbers, the one order a comparison sort of these distinct items
+// can give.
+void RadixSortByHighHalf(std::vector<uint64_t>& items) {
+  if (items.empty()) return;
+  std::vector<uint64_t> buffer(items.size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::array<std::size_t, 256> start{};
+    for (uint64_t x : items) ++start[(x >> shift) & 0xff];
+    if (start[(items[0] >> shift) & 0xff] == items.size()) continue;
+    std::size_t offset = 0;
+    for (std::size_t& s : start) {
+      const std::size_t count = s;
+      s = offset;
+      offset += count;
+    }
+    for (uint64_t x : items) buffer[start[(x >> shift) & 0xff]++] = x;
+    items.swap(buffer);
+  }
+}
+
+// Average ranks from the items in increasing order.
+std::vector<double> RanksOfSorted(const std::vector<uint64_t>& sorted) {
+  const std::size_t n = sorted.size();
+  std::vector<double> ranks(n);
+  std::size_t first = 0;
+  while (first < n) {
+    const uint64_t key = sorted[first] >> 32;
+    std::size_t last = first + 1;
+    while (last < n && sorted[last] >> 32 == key) ++last;
+    // Positions first..last-1 hold ranks first+1..last; their mean is
+    // (first + 1 + last) / 2, exact in double.
+    const double rank = static_cast<double>(first + 1 + last) / 2;
+    for (std::size_t i = first; i < last; ++i) {
+      ranks[sorted[i] & 0xffffffffu] = rank;
+    }
+    first = last;
+  }
+  return ranks;
+}
+
+}  // namespace
+
+// The sign bit set for positive values, all bits flipped for negative
+// ones: larger magnitudes of negative values give smaller keys. -0 is
+// folded onto 0 first so that the two share a key as they compare equal.
+uint32_t RankKey(float value) {
   if (value == 0.0f) value = 0.0f;
   const auto bits = std::bit_cast<uint32_t>(value);
   return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-}  // namespace
-
 std::vector<double> AverageRanks(std::span<const float> values) {
-  const std::size_t n = values.size();
-  // Key in the high half, realisation index in the low half: one sort of
-  // plain integers puts equal values next to each other.
-  std::vector<uint64_t> keyed(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    keyed[k] = uint64_t{OrderKey(values[k])} << 32 | k;
-  }
-  std::sort(keyed.begin(), keyed.end());
+  std::vector<uint64_t> keyed = KeyValues(values);
+  RadixSortByHighHalf(keyed);
+  return RanksOfSorted(keyed);
+}
 
-  std::vector<double> ranks(n);
-  std::size_t first = 0;
-  while (first < n) {
-    const uint64_t key = keyed[first] >> 32;
-    std::size_t last = first + 1;
-    while (last < n && keyed[last] >> 32 == key) ++last;
-    // Positions first..last-1 hold ranks first+1..last; their mean is
-    // (first + 1 + last) / 2, exact in double.
-    const double rank = static_cast<double>(first + 1 + last) / 2;
-    for (std::size_t i = first; i < last; ++i) {
-      ranks[keyed[i] & 0xffffffffu] = rank;
-    }
-    first = last;
-  }
-  return ranks;
+std::vector<double> AverageRanksBySorting(std::span<const float> values) {
+  std::vector<uint64_t> keyed = KeyValues(values);
+  std::sort(keyed.begin(), keyed.end());
+  return RanksOfSorted(keyed);
 }
 
 // Average ranks of n values average (n + 1) / 2, and twice a rank less

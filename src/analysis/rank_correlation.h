@@ -9,6 +9,7 @@
 #ifndef KESTRUNE_ANALYSIS_RANK_CORRELATION_H_
 #define KESTRUNE_ANALYSIS_RANK_CORRELATION_H_
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -28,8 +29,19 @@ struct RankCorrelation {
 // The rank of each value, in the values' order: the smallest value has
 // rank 1, the largest rank values.size(). Values that are equal (0 and -0
 // included) share the mean of the ranks they occupy, so ranks are whole or
-// half-whole numbers. Precondition: no value is not a number.
+// half-whole numbers. A radix sort on RankKey orders them, in time
+// proportional to the count. Preconditions: no value is not a number;
+// fewer than 2^32 values.
 std::vector<double> AverageRanks(std::span<const float> values);
+
+// The same ranks by a comparison sort: the plain form that the radix sort
+// is held to.
+std::vector<double> AverageRanksBySorting(std::span<const float> values);
+
+// The key by which values are ranked: its unsigned order is the numeric
+// order of the values, and 0 and -0 share one key. (A value that is not a
+// number would get a key beyond the infinity of its sign.)
+uint32_t RankKey(float value);
 
 // Pearson correlation of two rank vectors of equal length, each as
 // AverageRanks gives it. Ranks that are all equal on either side, fewer

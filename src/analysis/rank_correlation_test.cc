@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,6 +33,41 @@ TEST(AverageRanksTest, TiesShareTheMeanOfTheirRanks) {
   for (const Case& c : cases) {
     EXPECT_EQ(AverageRanks(c.values), c.ranks)
         << "first of " << c.values.size();
+  }
+}
+
+// The radix sort gives the ranks a comparison sort gives, on samples that
+// exercise every byte of the key: arbitrary bit patterns (subnormals,
+// infinities, both zeros), heavy ties, and values that share their high
+// bytes so that passes are skipped.
+TEST(AverageRanksTest, RadixSortRanksAsAComparisonSortDoes) {
+  std::mt19937_64 generator(11);
+  auto any_number = [&] {
+    for (;;) {
+      const auto bits = static_cast<uint32_t>(generator());
+      const float value = std::bit_cast<float>(bits);
+      if (!std::isnan(value)) return value;
+    }
+  };
+  std::vector<std::vector<float>> samples;
+  for (std::size_t n : {0, 1, 2, 3, 257, 100000}) {
+    std::vector<float> arbitrary(n);
+    std::vector<float> ties(n);
+    std::vector<float> narrow(n);
+    std::vector<float> signs(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      arbitrary[k] = any_number();
+      ties[k] = static_cast<float>(generator() % 7) - 3.0f;
+      narrow[k] = 0.1f + static_cast<float>(generator() % 4096) * 0x1p-30f;
+      const float zeros[] = {0.0f, -0.0f, 0x1p-149f, -0x1p-149f};
+      signs[k] = zeros[generator() % 4];
+    }
+    samples.insert(samples.end(), {arbitrary, ties, narrow, signs});
+  }
+  samples.push_back(std::vector<float>(1000, 2.5f));
+  for (const std::vector<float>& sample : samples) {
+    EXPECT_EQ(AverageRanks(sample), AverageRanksBySorting(sample))
+        << sample.size() << " values";
   }
 }
 
