@@ -10,7 +10,7 @@ namespace {
 
 // Two-sided 95 %: 2.5 % in each tail.
 constexpr double kConfidence = 0.95;
-constexpr double kTail = (1 - kConfidence) / 2;
+constexpr double kTail = 0.025;
 // The 97.5 % quantile of the standard normal distribution.
 constexpr double kZ = 1.959963984540054;
 

@@ -150,8 +150,10 @@ struct MeanInterval {
 // Standard error and 95 % interval of a mean over `nreal` realisations
 // whose sample spread (divisor nreal - 1) is `spread`. The interval uses
 // Student's t with nreal - 1 degrees of freedom: exact for normally
-// distributed flows, and for the hundreds or more realisations of a real
-// run within a fraction of a percent of the normal factor 1.96 in any case.
+// distributed flows, wider than the normal factor 1.96 for few
+// realisations (12.7 for two, 2.26 for ten) and within 0.7 % of it from
+// 200 on, where the central limit makes the normal factor good for any
+// flows.
 // The spread must be that of the flows whose mean is given: a mean that
 // the report has reduced by `deduct` is (1 - deduct) times the flows'
 // mean, so pass spread * (1 - deduct) with it. No interval for fewer than
@@ -184,9 +186,10 @@ std::vector<std::size_t> TraceCheckpoints(std::size_t nreal);
 // The figures after each checkpoint k: FigureRates of the first k rates,
 // exactly what a run of k realisations from the same seed gives, since the
 // random stream does not depend on the number of realisations. The last
-// entry holds the figures of all the rates. One scratch copy of the rates
-// (4 bytes per realisation) and selection rather than sorting keep the cost
-// near twice the count, whatever the number of checkpoints.
+// entry holds the figures of all the rates. The checkpoints together hold
+// about 1.9 times the rates; with one scratch copy (4 bytes per
+// realisation) and selection rather than sorting, the trace costs about
+// twice FigureRates of all the rates.
 std::vector<RateFigures> ConvergenceTrace(std::span<const float> rates);
 
 }  // namespace kestrune
