@@ -1,10 +1,15 @@
 // kestrune: Monte Carlo estimate of the economics of a geothermal power
-// project. Takes no arguments; everything comes through the console dialogue
-// and the project file.
+// project. Without arguments the program is the console dialogue: it asks
+// for a seed, a project file and an output file. With arguments it is a
+// scripted run of the project file they name (see cli/options.h).
 #include <unistd.h>
 
 #include <cfloat>
+#include <string>
+#include <vector>
 
+#include "cli/options.h"
+#include "cli/scripted_run.h"
 #include "dialogue/main_pass.h"
 #include "run/engine.h"
 #include "run/progress.h"
@@ -38,6 +43,21 @@ int RunDialogue() {
   return io.Finish(kestrune::ProgramEnd::Stop(0));
 }
 
+int RunCommandLine(int argc, char** argv) {
+  kestrune::FdSink out(STDOUT_FILENO);
+  kestrune::FdSink err(STDERR_FILENO);
+  kestrune::CommandLine line =
+      kestrune::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  (void)out.Write(line.out.data(), line.out.size());
+  (void)err.Write(line.err.data(), line.err.size());
+  if (!line.options) return line.status;
+  return kestrune::RunScripted(*line.options,
+                               {out, err, ::isatty(STDERR_FILENO) == 1});
+}
+
 }  // namespace
 
-int main() { return RunDialogue(); }
+int main(int argc, char** argv) {
+  if (argc <= 1) return RunDialogue();
+  return RunCommandLine(argc, argv);
+}

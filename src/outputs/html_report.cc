@@ -787,7 +787,7 @@ std::string ConvergenceChart(const PageData& data) {
   std::vector<const Checkpoint*> points;
   for (const Checkpoint& c : trace) {
     bool any = false;
-    for (const QuantileFigure& q : c.quantiles) any = any || Finite(q.value);
+    for (const QuantileData& q : c.quantiles) any = any || Finite(q.value);
     if (c.realisations > 0 && any) points.push_back(&c);
   }
   if (points.size() < 2) {
@@ -796,13 +796,13 @@ std::string ConvergenceChart(const PageData& data) {
         "run has " +
         std::string(points.empty() ? "none" : "one") + ".");
   }
-  auto interval_ok = [](const QuantileFigure& q) {
+  auto interval_ok = [](const QuantileData& q) {
     return Finite(q.value) && q.interval && Finite(q.interval->lower) &&
            Finite(q.interval->upper);
   };
   double lo = INFINITY, hi = -INFINITY;
   for (const Checkpoint* c : points) {
-    for (const QuantileFigure& q : c->quantiles) {
+    for (const QuantileData& q : c->quantiles) {
       if (!Finite(q.value)) continue;
       lo = std::min(lo, q.value);
       hi = std::max(hi, q.value);
@@ -848,7 +848,7 @@ std::string ConvergenceChart(const PageData& data) {
     return x(static_cast<double>(points[i]->realisations));
   };
   for (int s = 0; s < 3; ++s) {
-    auto q = [&](size_t i) -> const QuantileFigure& {
+    auto q = [&](size_t i) -> const QuantileData& {
       return points[i]->quantiles[s];
     };
     for (auto [a, b] : Runs(n, [&](size_t i) { return interval_ok(q(i)); })) {
@@ -868,7 +868,7 @@ std::string ConvergenceChart(const PageData& data) {
     }
   }
   for (int s = 0; s < 3; ++s) {
-    auto q = [&](size_t i) -> const QuantileFigure& {
+    auto q = [&](size_t i) -> const QuantileData& {
       return points[i]->quantiles[s];
     };
     for (auto [a, b] : Runs(n, [&](size_t i) { return Finite(q(i).value); })) {
@@ -919,7 +919,7 @@ std::string HeaderCell(std::string_view text, bool number = true) {
          EscapeText(text) + "</th>";
 }
 
-std::string IntervalText(const QuantileFigure& q, int decimals) {
+std::string IntervalText(const QuantileData& q, int decimals) {
   if (!q.interval || !Finite(q.interval->lower) || !Finite(q.interval->upper)) {
     return "no interval";
   }
@@ -1086,11 +1086,11 @@ void RateSection(const PageData& d, std::string& page) {
       Cell(ReportNumber(d.p10, 3)) + "</tr>\n";
   if (d.precision) {
     page += "<tr>" + HeaderCell("sample quantile", false);
-    for (const QuantileFigure& q : d.precision->quantiles) {
+    for (const QuantileData& q : d.precision->quantiles) {
       page += Cell(FormatFixed(q.value, kPrecisionDecimals));
     }
     page += "</tr>\n<tr>" + HeaderCell("95 % interval", false);
-    for (const QuantileFigure& q : d.precision->quantiles) {
+    for (const QuantileData& q : d.precision->quantiles) {
       page += Cell(IntervalText(q, kPrecisionDecimals));
     }
     page += "</tr>\n";
@@ -1154,7 +1154,7 @@ void PrecisionSection(const PageData& d, std::string& page) {
     page += "</tr>\n";
     for (const Checkpoint& c : d.precision->trace) {
       page += "<tr>" + Cell(FormatCount(c.realisations));
-      for (const QuantileFigure& q : c.quantiles) {
+      for (const QuantileData& q : c.quantiles) {
         page += Cell(FormatFixed(q.value, kPrecisionDecimals)) +
                 Cell(IntervalText(q, kPrecisionDecimals));
       }
@@ -1186,6 +1186,21 @@ std::string PrecisionSentence(const PageData& data) {
   return sentence + "; about " +
          FormatCount(RoundedUpEstimate(*p.realisations_needed)) +
          " realisations would reach " + target + ".";
+}
+
+std::string PrecisionLine(const PageData& data) {
+  if (!data.precision) return "";
+  const QuantileData& p50 = data.precision->quantiles[1];
+  std::string line = "Sample P50 " + FormatFixed(p50.value, 4);
+  if (p50.interval) {
+    line += ", 95 % interval " + FormatFixed(p50.interval->lower, 4) + " to " +
+            FormatFixed(p50.interval->upper, 4);
+  }
+  line += ". " + PrecisionSentence(data);
+  for (size_t at; (at = line.find("\u00b1")) != std::string::npos;) {
+    line.replace(at, std::string("\u00b1").size(), "+/-");
+  }
+  return line;
 }
 
 std::string HtmlReport(const PageData& data) {

@@ -59,13 +59,13 @@ struct Interval {
 
 // A quantile of the realisations' rates of return and its 95 % interval
 // (absent when the realisations are too few to give one).
-struct QuantileFigure {
+struct QuantileData {
   double value = 0;
   std::optional<Interval> interval;
 };
 
 // Figures that come in threes are in the order P90, P50, P10.
-using ThreeQuantiles = std::array<QuantileFigure, 3>;
+using ThreeQuantiles = std::array<QuantileData, 3>;
 
 // The P90 and P10 rates of return of the realisations whose draw of one
 // quantity lies in its lowest tenth, and of those in its highest tenth.
@@ -160,6 +160,11 @@ std::string ConvergenceChart(const PageData& data);
 // The plain sentence on the precision of P50, e.g. "P50 is known to
 // ±0.00083 (95 %); about 40,000 realisations would reach ±0.0005."
 std::string PrecisionSentence(const PageData& data);
+
+// One line of plain ASCII for a console: the sample P50 with its 95 %
+// interval, then the sentence above with "+/-" for the plus-minus sign.
+// Empty without a precision part.
+std::string PrecisionLine(const PageData& data);
 
 // Writes the whole page (UTF-8) to `out`.
 void WriteHtmlReport(const PageData& data, std::ostream& out);

@@ -87,7 +87,7 @@ inline PageData ExamplePage() {
   PrecisionData precision;
   precision.quantile_rule = "the k-th smallest rate of return, k = ceil(n p)";
   auto figure = [](double value, double lower, double upper) {
-    return QuantileFigure{value, Interval{lower, upper}};
+    return QuantileData{value, Interval{lower, upper}};
   };
   precision.quantiles = {figure(0.0834, 0.0812, 0.0853),
                          figure(0.1089, 0.1077, 0.1100),
@@ -146,9 +146,9 @@ inline PageData OneRealisationPage() {
       {"Electricity price", "USD/kWh", std::nullopt, std::nullopt},
       {"Plant cost", "million USD", std::nullopt, std::nullopt}};
   PrecisionData precision;
-  precision.quantiles = {QuantileFigure{0.1203, std::nullopt},
-                         QuantileFigure{0.1203, std::nullopt},
-                         QuantileFigure{0.1203, std::nullopt}};
+  precision.quantiles = {QuantileData{0.1203, std::nullopt},
+                         QuantileData{0.1203, std::nullopt},
+                         QuantileData{0.1203, std::nullopt}};
   d.precision = precision;
   return d;
 }

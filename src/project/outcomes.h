@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 namespace kestrune {
 
@@ -25,6 +26,10 @@ class Outcomes {
   float& cfs(int i, int32_t k) { return cfs_[(int64_t{k} - 1) * 60 + (i - 1)]; }
   float cfs(int i, int32_t k) const {
     return cfs_[(int64_t{k} - 1) * 60 + (i - 1)];
+  }
+  // The rates of return of realisations 1..nreal, in order.
+  std::span<const float> rates() const {
+    return {irr_.get(), static_cast<size_t>(nreal_)};
   }
   // The 60 entries of column k, year 1 first.
   float* column(int32_t k) { return &cfs_[(int64_t{k} - 1) * 60]; }

@@ -1,4 +1,6 @@
 // End-to-end runs of the built program. Each folder under cases/ is one run:
+//   args               optional command-line arguments, one per line (a
+//                      scripted run); without it the run is the dialogue
 //   stdin              what the user types (piped)
 //   input/             files the run starts with, copied into a fresh folder
 //   modes              optional lines "<octal mode> <name>" applied to inputs
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "program_runner.h"
 #include "textio/scratch_dir_testutil.h"
 
 namespace {
@@ -33,42 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using kestrune::ReadBytes;
 using kestrune::WriteBytes;
-
-struct RunResult {
-  std::string out, err;
-  int status = -1;
-};
-
-// Runs the program in `work` with `stdin_path` as its standard input.
-RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
-                     rlim_t address_space) {
-  const kestrune::ScratchDir capture;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int in = ::open(stdin_path.c_str(), O_RDONLY);
-    int out = ::open((capture / "out").c_str(), O_WRONLY | O_CREAT, 0644);
-    int err = ::open((capture / "err").c_str(), O_WRONLY | O_CREAT, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(work.c_str()) != 0) _exit(127);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::alarm(120);  // a run that hangs fails instead of stalling the suite
-    if (address_space != RLIM_INFINITY) {
-      rlimit limit{address_space, address_space};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-    }
-    ::execl(KESTRUNE_BINARY, KESTRUNE_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  RunResult run;
-  run.status =
-      WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = ReadBytes(capture / "out");
-  run.err = ReadBytes(capture / "err");
-  return run;
-}
+using kestrune::e2e::Lines;
+using kestrune::e2e::RunProgram;
+using kestrune::e2e::RunResult;
 
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
@@ -104,7 +74,8 @@ void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
   if (fs::exists(dir / "address-space")) {
     address_space = std::stoull(ReadBytes(dir / "address-space"));
   }
-  RunResult run = RunProgram(work, dir / "stdin", address_space);
+  RunResult run =
+      RunProgram(work, dir / "stdin", address_space, Lines(dir / "args"));
 
   // Written: every file the run created, and every input it changed.
   std::set<std::string> written;

@@ -1,0 +1,127 @@
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <limits>
+
+namespace kestrune {
+namespace {
+
+constexpr char kFooter[] =
+    R"(Without arguments kestrune asks for a seed, a project file and an output
+file, and writes its report on the console and in that file.
+
+A scripted run writes the report's records on standard output (unless
+--quiet, or a data file goes to standard output), warnings and errors on
+standard error, one line each.
+
+Exit status:
+  0  done
+  1  a failure of the machine (storage, a refused write to the console)
+  2  usage error: unknown option, bad number, no project file
+  3  the project file is missing or cannot be read
+  4  the project file is invalid: a malformed or out-of-range value, or a
+     project the model cannot hold (more than 58 wells, a cash-flow year
+     beyond 60)
+  5  the project is not feasible: a realisation has no rate of return
+  6  an output file cannot be written)";
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+CommandLine Usage(const std::string& what) {
+  CommandLine line;
+  line.status = kExitUsage;
+  line.err = "kestrune: " + Trimmed(what) + " (see kestrune --help)\n";
+  return line;
+}
+
+}  // namespace
+
+const char* Version() { return KESTRUNE_VERSION; }
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CLI::App app(
+      "kestrune: Monte Carlo estimate of the economics of a geothermal power "
+      "project.",
+      "kestrune");
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string("kestrune ") + Version());
+
+  Options options;
+  int64_t seed = 1;
+  app.add_option("PROJECT", options.project, "The project file (49 records)")
+      ->required();
+  app.add_option("--seed", seed,
+                 "Seed of the random stream; N and -N give the same run "
+                 "(default 1)");
+  app.add_option("--report", options.report,
+                 "Also write the report file, as the dialogue writes it");
+  app.add_option("--csv", options.csv,
+                 "Write one row per realisation to FILE ('-': standard "
+                 "output)");
+  app.add_option("--json", options.json,
+                 "Write the results as one JSON object to FILE ('-': "
+                 "standard output)");
+  app.add_option("--html", options.html,
+                 "Write a self-contained page with charts to FILE ('-': "
+                 "standard output)");
+  app.add_option("--threads", options.threads,
+                 "Threads for the realisations (default: every processor "
+                 "the run may use); the results do not depend on it");
+  app.add_option("--precision", options.precision,
+                 "Wanted half-width of the 95 % interval of P50, for the "
+                 "realisations estimate (default 0.001)");
+  app.add_flag("--quiet,-q", options.quiet,
+               "Do not write the report's records on standard output");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  if (!reversed.empty()) reversed.pop_back();  // the program's name
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    CommandLine line;
+    line.out = app.help();
+    return line;
+  } catch (const CLI::CallForVersion&) {
+    CommandLine line;
+    line.out = std::string("kestrune ") + Version() + "\n";
+    return line;
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what());
+  }
+
+  // The dialogue reads seeds of magnitude up to 2147483647.
+  if (seed < -std::numeric_limits<int32_t>::max() ||
+      seed > std::numeric_limits<int32_t>::max()) {
+    return Usage("--seed: " + std::to_string(seed) +
+                 " is outside -2147483647 to 2147483647");
+  }
+  options.seed = static_cast<int32_t>(seed);
+  if (app.count("--threads") != 0 && options.threads < 1) {
+    return Usage("--threads: " + std::to_string(options.threads) +
+                 " is not a thread count (1 or more)");
+  }
+  if (!(options.precision > 0.0) || !std::isfinite(options.precision)) {
+    return Usage("--precision: it must be a number above 0");
+  }
+  int to_stdout =
+      (options.csv == "-") + (options.json == "-") + (options.html == "-");
+  if (to_stdout > 1) {
+    return Usage("only one of --csv, --json and --html can be '-'");
+  }
+  if (options.report == "-") {
+    return Usage(
+        "--report: the report's records go to standard output anyway; name "
+        "a file");
+  }
+  CommandLine line;
+  line.options = options;
+  return line;
+}
+
+}  // namespace kestrune

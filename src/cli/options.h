@@ -1,0 +1,56 @@
+// The command line of a scripted run: kestrune [OPTIONS] PROJECT.
+//
+// A scripted run reads the project file named on the command line and
+// writes its results without any dialogue: the report's records on
+// standard output, and whatever files the options ask for.
+#ifndef KESTRUNE_CLI_OPTIONS_H_
+#define KESTRUNE_CLI_OPTIONS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+// Exit statuses of a scripted run.
+enum ExitStatus : int {
+  kExitDone = 0,
+  kExitFailure = 1,         // storage or another failure of the machine
+  kExitUsage = 2,           // unknown option, bad number, no project file
+  kExitProjectMissing = 3,  // the project file is missing or unreadable
+  kExitProjectInvalid = 4,  // a value is malformed or out of range, or the
+                            // model cannot hold the project
+  kExitNotFeasible = 5,     // a realisation has no rate of return
+  kExitOutputFailed = 6,    // an output file cannot be written
+};
+
+struct Options {
+  std::string project;
+  int32_t seed = 1;
+  std::string report;  // empty: no report file
+  std::string csv;     // empty: none; "-": standard output
+  std::string json;
+  std::string html;
+  int threads = 0;  // 0: every processor the run may use
+  bool quiet = false;
+  double precision = 0.001;  // wanted half-width of the P50 interval
+};
+
+// What the command line asks for: a run with its options, or an answer
+// (help, version, a usage error) and the status to end with.
+struct CommandLine {
+  std::optional<Options> options;
+  int status = kExitDone;
+  std::string out;  // for standard output (help, version)
+  std::string err;  // for standard error (one line naming the fault)
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The program's version.
+const char* Version();
+
+}  // namespace kestrune
+
+#endif  // KESTRUNE_CLI_OPTIONS_H_

@@ -1,0 +1,96 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+CommandLine Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "kestrune");
+  return ParseCommandLine(args);
+}
+
+TEST(CommandLineTest, OptionsOfARun) {
+  CommandLine line =
+      Parse({"--seed", "-42", "--report", "r.txt", "--csv", "-", "--json",
+             "j.json", "--html", "p.html", "--threads", "3", "--quiet",
+             "--precision", "0.0005", "my project.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  const Options& o = *line.options;
+  EXPECT_EQ(o.project, "my project.dat");
+  EXPECT_EQ(o.seed, -42);
+  EXPECT_EQ(o.report, "r.txt");
+  EXPECT_EQ(o.csv, "-");
+  EXPECT_EQ(o.json, "j.json");
+  EXPECT_EQ(o.html, "p.html");
+  EXPECT_EQ(o.threads, 3);
+  EXPECT_TRUE(o.quiet);
+  EXPECT_EQ(o.precision, 0.0005);
+  EXPECT_EQ(line.err, "");
+}
+
+TEST(CommandLineTest, Defaults) {
+  CommandLine line = Parse({"p.dat"});
+  ASSERT_TRUE(line.options.has_value());
+  EXPECT_EQ(line.options->seed, 1);
+  EXPECT_EQ(line.options->threads, 0);
+  EXPECT_EQ(line.options->precision, 0.001);
+  EXPECT_FALSE(line.options->quiet);
+  EXPECT_EQ(line.options->report, "");
+}
+
+TEST(CommandLineTest, HelpAndVersionAnswerOnStandardOutput) {
+  CommandLine help = Parse({"--help"});
+  EXPECT_FALSE(help.options.has_value());
+  EXPECT_EQ(help.status, kExitDone);
+  EXPECT_NE(help.out.find("Usage: kestrune [OPTIONS] PROJECT"),
+            std::string::npos);
+  // Every exit status is documented.
+  for (const char* status : {"  0  done", "  1  ", "  2  usage", "  3  the",
+                             "  4  the", "  5  the", "  6  an"}) {
+    EXPECT_NE(help.out.find(status), std::string::npos) << status;
+  }
+  CommandLine version = Parse({"--version"});
+  EXPECT_EQ(version.out, std::string("kestrune ") + Version() + "\n");
+  EXPECT_EQ(version.status, kExitDone);
+}
+
+TEST(CommandLineTest, UsageErrorsAreOneLinePointingToHelp) {
+  const std::vector<std::string> cases[] = {
+      {"--bogus", "p.dat"},
+      {},
+      {"--seed", "12x", "p.dat"},
+      {"--seed", "2147483648", "p.dat"},
+      {"--seed", "-2147483648", "p.dat"},
+      {"--threads", "0", "p.dat"},
+      {"--precision", "0", "p.dat"},
+      {"--precision", "nan", "p.dat"},
+      {"--csv", "-", "--json", "-", "p.dat"},
+      {"--report", "-", "p.dat"},
+      {"a.dat", "b.dat"},
+  };
+  for (const auto& args : cases) {
+    CommandLine line = Parse(args);
+    SCOPED_TRACE(line.err);
+    EXPECT_FALSE(line.options.has_value());
+    EXPECT_EQ(line.status, kExitUsage);
+    EXPECT_EQ(line.out, "");
+    ASSERT_GE(line.err.size(), 30u);
+    EXPECT_EQ(line.err.rfind("kestrune: ", 0), 0u);
+    EXPECT_EQ(line.err.substr(line.err.size() - 23),
+              " (see kestrune --help)\n");
+    EXPECT_EQ(line.err.find('\n'), line.err.size() - 1);
+  }
+}
+
+TEST(CommandLineTest, SeedLimitsAreTheDialogues) {
+  EXPECT_EQ(Parse({"--seed", "2147483647", "p"}).options->seed, 2147483647);
+  EXPECT_EQ(Parse({"--seed", "-2147483647", "p"}).options->seed, -2147483647);
+  EXPECT_EQ(Parse({"--seed", "0", "p"}).options->seed, 0);
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,281 @@
+// Scripted runs checked against the dialogue and against their own report:
+// the report file is the dialogue's to the byte, the data files agree with
+// the report to its printed digits, and the progress line shows only on a
+// terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "results/statistics.h"
+#include "textio/scratch_dir_testutil.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::RunProgram;
+using e2e::RunResult;
+
+const fs::path kCases = KESTRUNE_CASES_DIR;
+const fs::path kExample =
+    fs::path(KESTRUNE_CASES_DIR) / "../../../examples/Project01.dat";
+
+// A project file copied into `dir` as `name`, with its realisation count
+// (record 43) replaced when `nreal` is not 0.
+void CopyProject(const fs::path& from, const fs::path& dir,
+                 const std::string& name, int nreal = 0) {
+  std::string text = ReadBytes(from);
+  if (nreal != 0) {
+    std::istringstream in(text);
+    std::string out;
+    int record = 0;
+    for (std::string line; std::getline(in, line);) {
+      out += ++record == 43 ? std::to_string(nreal) : line;
+      out += '\n';
+    }
+    text = out;
+  }
+  WriteBytes(dir / name, text);
+}
+
+TEST(ScriptedRunTest, ReportFileIsTheDialoguesReport) {
+  struct Case {
+    fs::path project;
+    int seed;
+    int status;  // of the scripted run; the dialogue's is 0
+  } cases[] = {
+      {kExample, 42, 0},
+      {kExample, -7, 0},
+      {kCases / "one-realisation/input/one.dat", 9, 0},
+      {kCases / "sixty-years/input/long.dat", 4, 0},
+      {kCases / "too-many-bisections/input/acc.dat", 8, 0},
+      {kCases / "not-feasible-equal-ends/input/eq.dat", 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project.string() + " " + std::to_string(c.seed));
+    const ScratchDir work;
+    CopyProject(c.project, work.path(), "p.dat");
+    // Enough lines for every pause and the final prompt.
+    WriteBytes(work / "answers",
+               std::to_string(c.seed) + "\np.dat\ndialogue.txt\n\n\n\n\n\n");
+    RunResult dialogue = RunProgram(work.path(), work / "answers");
+    EXPECT_EQ(dialogue.status, 0);
+    WriteBytes(work / "empty", "");
+    RunResult scripted = RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                                    {"--seed", std::to_string(c.seed),
+                                     "--report", "scripted.txt", "p.dat"});
+    EXPECT_EQ(scripted.status, c.status) << scripted.err;
+    std::string report = ReadBytes(work / "dialogue.txt");
+    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(ReadBytes(work / "scripted.txt"), report);
+    // Standard output holds the same records as plain lines, then, for a
+    // completed run, one line on the precision of P50.
+    std::string lines;
+    for (char ch : report) {
+      if (ch != '\r') lines += ch;
+    }
+    ASSERT_GE(scripted.out.size(), lines.size());
+    EXPECT_EQ(scripted.out.substr(0, lines.size()), lines);
+    std::string after = scripted.out.substr(lines.size());
+    if (c.status == 0) {
+      EXPECT_EQ(after.rfind("Sample P50 ", 0), 0u) << after;
+      EXPECT_EQ(after.find('\n'), after.size() - 1);
+    } else {
+      EXPECT_EQ(after, "");
+    }
+  }
+}
+
+// The report's field on a line, blanks trimmed.
+std::string Field(const std::string& line, size_t from, size_t width) {
+  std::string field = line.substr(from, width);
+  field.erase(0, field.find_first_not_of(' '));
+  return field;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ScriptedRunTest, DataFilesAgreeWithTheReport) {
+  const ScratchDir work;
+  const int nreal = 700;
+  CopyProject(kExample, work.path(), "p.dat", nreal);
+  WriteBytes(work / "empty", "");
+  RunResult run =
+      RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                 {"--seed", "11", "--quiet", "--report", "r.txt", "--csv",
+                  "rows.csv", "--json", "out.json", "p.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::vector<std::string> report = SplitLines(ReadBytes(work / "r.txt"));
+  nlohmann::json json = nlohmann::json::parse(ReadBytes(work / "out.json"));
+
+  // Yearly means and spreads, to the report's two decimals.
+  size_t first_year = 0;
+  while (report[first_year].find("Cash flow") == std::string::npos) {
+    ++first_year;
+  }
+  ++first_year;
+  const nlohmann::json& years = json["cash_flow_musd"];
+  ASSERT_GT(years.size(), 30u);
+  for (size_t i = 0; i < years.size(); ++i) {
+    const std::string& line = report[first_year + i];
+    SCOPED_TRACE(line);
+    EXPECT_EQ(std::stoi(line.substr(0, 2)), years[i]["year"].get<int>());
+    EXPECT_EQ(Field(line, 2, 8), Fixed(years[i]["mean"].get<float>(), 2));
+    EXPECT_EQ(Field(line, 15, 8), Fixed(years[i]["spread"].get<float>(), 2));
+  }
+  // The thresholds, to three decimals.
+  const std::string& thresholds = report.back();
+  const nlohmann::json& rates = json["rate_of_return"];
+  EXPECT_EQ(Field(thresholds, 0, 8), Fixed(rates["p90"].get<float>(), 3));
+  EXPECT_EQ(Field(thresholds, 8, 8), Fixed(rates["p50"].get<float>(), 3));
+  EXPECT_EQ(Field(thresholds, 16, 8), Fixed(rates["p10"].get<float>(), 3));
+  EXPECT_EQ(json["realisations"].get<int>(), nreal);
+  EXPECT_EQ(json["seed"].get<int>(), 11);
+
+  // One row per realisation, in order; the rates, counted into the
+  // report's classes, give the report's counts.
+  std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
+  ASSERT_EQ(rows.size(), static_cast<size_t>(nreal) + 1);
+  EXPECT_EQ(rows[0].substr(0, 59),
+            "realisation,rate_of_return,commissioning_time,make_up_wells");
+  std::vector<float> irr;
+  for (size_t k = 1; k < rows.size(); ++k) {
+    std::istringstream row(rows[k]);
+    std::string number, rate;
+    std::getline(row, number, ',');
+    std::getline(row, rate, ',');
+    EXPECT_EQ(number, std::to_string(k));
+    irr.push_back(std::strtof(rate.c_str(), nullptr));
+  }
+  const nlohmann::json& histogram = json["histogram"];
+  Histogram h = BuildHistogram(irr, histogram["lowest_rate"].get<float>(),
+                               histogram["highest_rate"].get<float>(),
+                               json["classes"].get<int>());
+  size_t first_class = 0;
+  while (report[first_class].find("Mid.,freq.") == std::string::npos) {
+    ++first_class;
+  }
+  first_class += 2;  // the rule line
+  for (size_t j = 0; j < h.freq.size(); ++j) {
+    const std::string& line = report[first_class + j];
+    SCOPED_TRACE(line);
+    EXPECT_EQ(std::stoi(line.substr(7, 6)), h.freq[j]);
+    EXPECT_EQ(histogram["classes"][j]["count"].get<int>(), h.freq[j]);
+  }
+}
+
+// Runs the program with standard error on a pseudo-terminal and standard
+// output into `out_file`; returns what the terminal received.
+std::string RunOnTerminal(const fs::path& work, const fs::path& stdin_path,
+                          const fs::path& out_file,
+                          const std::vector<std::string>& args, int* status) {
+  termios mode{};
+  ::cfmakeraw(&mode);
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, &mode, nullptr);
+  if (pid == 0) {
+    int in = ::open(stdin_path.c_str(), O_RDONLY);
+    int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || ::chdir(work.c_str()) != 0) _exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::alarm(120);
+    std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(KESTRUNE_BINARY, argv.data());
+    _exit(127);
+  }
+  std::string terminal;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO once the program has ended
+    terminal.append(buffer, static_cast<size_t>(got));
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ::close(master);
+  *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return terminal;
+}
+
+// A run long enough (well over a second) to show the progress line.
+constexpr int kLongRun = 1000000;
+
+TEST(TerminalProgressTest, ShownOnATerminalOnlyAndErasedAtTheEnd) {
+  const ScratchDir work;
+  CopyProject(kExample, work.path(), "p.dat", kLongRun);
+  WriteBytes(work / "empty", "");
+  const std::vector<std::string> args = {"--threads", "1", "p.dat"};
+  int status = -1;
+  std::string terminal =
+      RunOnTerminal(work.path(), work / "empty", work / "out", args, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(terminal.find("\rof"), 0u);
+  EXPECT_NE(terminal.find(" of 1,000,000 realisations ("), std::string::npos)
+      << terminal;
+  EXPECT_NE(terminal.find(" a second, "), std::string::npos);
+  // Erased at the end: nothing of it is left on the line.
+  ASSERT_GE(terminal.size(), 4u);
+  EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\x1b[K");
+  EXPECT_EQ(terminal.find('\n'), std::string::npos);
+
+  // Standard output is what it is without a terminal, and with standard
+  // error on a pipe nothing is shown there.
+  RunResult piped =
+      RunProgram(work.path(), work / "empty", RLIM_INFINITY, args);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(ReadBytes(work / "out"), piped.out);
+}
+
+TEST(TerminalProgressTest, DialogueShowsItWithoutChangingItsBytes) {
+  const ScratchDir work;
+  CopyProject(kExample, work.path(), "p.dat", kLongRun);
+  WriteBytes(work / "answers", "5\np.dat\nr.txt\n\n");
+  int status = -1;
+  std::string terminal =
+      RunOnTerminal(work.path(), work / "answers", work / "out", {}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(terminal.find(" of 1,000,000 realisations ("), std::string::npos);
+  EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\x1b[K");
+  std::string report = ReadBytes(work / "r.txt");
+
+  RunResult piped = RunProgram(work.path(), work / "answers");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(ReadBytes(work / "out"), piped.out);
+  EXPECT_EQ(ReadBytes(work / "r.txt"), report);
+}
+
+}  // namespace
+}  // namespace kestrune
