@@ -28,10 +28,11 @@ namespace kestrune {
 // (6)). With S_k = |q^_1| + ... + |q^_k| and E_k = |e_1| + ... + |e_k|:
 // |x_k| <= S_k + E_(k-1), so E_k <= (1 + v) E_(k-1) + v S_k + a and
 // E_n <= (1 + v)^n (v (S_1 + ... + S_n) + n a), where (1 + v)^60 < 1 + 2^-17.
-// S_1 + ... + S_n counts |q^_i| once for every partial sum it is in:
-// W = sum over i of (n - i + 1) |q_i|, which also exceeds sum |q_i|. With (1):
+// S_1 + ... + S_n counts |q^_i| once for every partial sum it is in, and
+// with (1) it is at most (1 + 2^-58) W, W = sum over i of (n - i + 1) |q_i|,
+// which also exceeds sum |q_i|. So:
 //   |ref - V| <= 2^-58 sum |q_i| + (1 + 2^-17)(1 + 2^-58)(v W + n a)
-//             <= 2^-24 (1 + 2^-16) W + n 2^-149.                      (R)
+//             <= 2^-24 (1 + 2^-16) W + n 2^-149.
 //
 // (3) Scaling. b^(n-1) > 0 does not change signs. Let j = n - i, so that
 // c_j = cf_(n-j) is the coefficient of b^j:
@@ -53,8 +54,8 @@ namespace kestrune {
 // adds at most 2^-1075 to a product (sums in the subnormal range are exact);
 // P^ and Q^ take 64 products each, and later factors magnify such an error
 // at most max(1, b)^63 times: in all at most 2^-1069 when b <= 1 and 2^-565
-// when b > 1. The spare half of the absolute term in (5) is at least
-// 2^-149 b^(n-1) / 2: more than 2^-623 when b <= 1, 2^-150 when b > 1.
+// when b > 1. The absolute term of (5) leaves at least 2^-150 b^(n-1) to
+// spare: more than 2^-622 when b <= 1 and 2^-150 when b > 1.
 //
 // (5) The decision. bound = 2^-22 Q^ + n 2^-148 B^ (two roundings, each
 // relative 2^-53; the scaling by 2^-22 is exact, Q^ being 0 or above
