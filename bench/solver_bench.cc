@@ -127,8 +127,20 @@ SolveResult Filtered(const CashFlow& block1, float& r1, float& r2, float acc) {
   return SolveRateOfReturn(block1, r1, r2, acc);
 }
 
+// Every value from npv, but the bisection takes the ends' values from the
+// widening.
+SolveResult ExactEndsReused(const CashFlow& block1, float& r1, float& r2,
+                            float acc) {
+  ZbracResult widened = zbrac(block1, r1, r2);
+  SolveResult result =
+      rtbis(block1, r1, r2, widened.ends, acc, SignTest::kExact);
+  result.wrong_argument = widened.wrong_argument;
+  return result;
+}
+
 BENCHMARK(BM_Solve<SolveAsBefore>)->Name("Solve/as_before");
 BENCHMARK(BM_Solve<SolveRateOfReturnExact>)->Name("Solve/exact");
+BENCHMARK(BM_Solve<ExactEndsReused>)->Name("Solve/exact_ends_reused");
 BENCHMARK(BM_Solve<Filtered>)->Name("Solve/filtered");
 
 }  // namespace
