@@ -1,6 +1,5 @@
 #include "economics/cash_flow.h"
 
-#include <algorithm>
 #include <bit>
 
 namespace kestrune {
@@ -45,7 +44,7 @@ long double DiscountPowers::operator()(int e) const {
   return power;
 }
 
-float PlainNpv(const CashFlow& block1, float rate) {
+float npv(const CashFlow& block1, float rate) {
   int n = block1.nyear;
   if (n <= 0) return 0.0f;
   DiscountPowers power(static_cast<float>(1.0L + rate));
@@ -54,40 +53,6 @@ float PlainNpv(const CashFlow& block1, float rate) {
     // Quotient and sum in extended precision; the running total is stored
     // in single precision after every year.
     sum = static_cast<float>(sum + block1.cf[i] / power(i));
-  }
-  return sum;
-}
-
-void DiscountPowers::Fill(int count, long double* power) const {
-  // operator()(e) multiplies in the squares of the set bits of e from the
-  // lowest up. Its last factor is the square of the highest bit h, and the
-  // product before it is exactly operator()(e - 2^h), so every power is one
-  // multiplication of an earlier power by one square:
-  // power[e] = power[e - 2^h] * square_h. For e = 2^h that earlier power is
-  // power[0] = 1, and 1 * square_h is square_h itself (also a zero, an
-  // infinity or a not-a-number square).
-  if (count <= 0) return;
-  power[0] = 1.0L;
-  for (int h = 0, low = 1; low < count; ++h, low *= 2) {
-    // Exponents low .. 2 low - 1 have their highest bit at h.
-    const int high = std::min(2 * low, count);
-    for (int e = low; e < high; ++e) power[e] = power[e - low] * squares_[h];
-  }
-}
-
-float npv(const CashFlow& block1, float rate) {
-  int n = block1.nyear;
-  if (n <= 0) return 0.0f;
-  // The same operations as PlainNpv, in the same order, on the same values:
-  // the powers come from a table filled at one multiplication each instead
-  // of a loop over the bits of every year, whose branches follow the bits.
-  std::array<long double, kCashFlowYears> power;
-  DiscountPowers(static_cast<float>(1.0L + rate)).Fill(n, power.data());
-  float sum = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    // Quotient and sum in extended precision; the running total is stored
-    // in single precision after every year.
-    sum = static_cast<float>(sum + block1.cf[i] / power[i]);
   }
   return sum;
 }

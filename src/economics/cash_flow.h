@@ -29,10 +29,6 @@ struct CashFlow {
 // Precondition: nyear <= 60.
 float npv(const CashFlow& block1, float rate);
 
-// The same value formed the plain way, each year's power by DiscountPowers:
-// the reference that npv's faster loop is checked against, bit for bit.
-float PlainNpv(const CashFlow& block1, float rate);
-
 // x^t in extended precision by repeated squaring: the running result,
 // starting at 1, is multiplied by the running square x^(2^k) for each set
 // bit k of |t|, lowest bit first. t = 0 gives exactly 1; a negative t raises
@@ -50,10 +46,6 @@ class DiscountPowers {
   // base^e; exactly 1 for e = 0 whatever the base, 0 included.
   // Precondition: 0 <= e < 64.
   long double operator()(int e) const;
-
-  // Writes base^e for e = 0 .. count - 1 to power[e], each the same bits as
-  // operator()(e), at one multiplication each. Precondition: count <= 64.
-  void Fill(int count, long double* power) const;
 
  private:
   // squares_[k] = base^(2^k); six cover every exponent below 64.

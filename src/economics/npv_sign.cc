@@ -28,10 +28,11 @@ namespace kestrune {
 // (6)). With S_k = |q^_1| + ... + |q^_k| and E_k = |e_1| + ... + |e_k|:
 // |x_k| <= S_k + E_(k-1), so E_k <= (1 + v) E_(k-1) + v S_k + a and
 // E_n <= (1 + v)^n (v (S_1 + ... + S_n) + n a), where (1 + v)^60 < 1 + 2^-17.
-// S_1 + ... + S_n counts |q^_i| once for every partial sum it is in:
-// W = sum over i of (n - i + 1) |q_i|, which also exceeds sum |q_i|. With (1):
+// S_1 + ... + S_n counts |q^_i| once for every partial sum it is in, and
+// with (1) it is at most (1 + 2^-58) W, W = sum over i of (n - i + 1) |q_i|,
+// which also exceeds sum |q_i|. So:
 //   |ref - V| <= 2^-58 sum |q_i| + (1 + 2^-17)(1 + 2^-58)(v W + n a)
-//             <= 2^-24 (1 + 2^-16) W + n 2^-149.                      (R)
+//             <= 2^-24 (1 + 2^-16) W + n 2^-149.
 //
 // (3) Scaling. b^(n-1) > 0 does not change signs. Let j = n - i, so that
 // c_j = cf_(n-j) is the coefficient of b^j:
@@ -53,8 +54,8 @@ namespace kestrune {
 // adds at most 2^-1075 to a product (sums in the subnormal range are exact);
 // P^ and Q^ take 64 products each, and later factors magnify such an error
 // at most max(1, b)^63 times: in all at most 2^-1069 when b <= 1 and 2^-565
-// when b > 1. The spare half of the absolute term in (5) is at least
-// 2^-149 b^(n-1) / 2: more than 2^-623 when b <= 1, 2^-150 when b > 1.
+// when b > 1. The absolute term of (5) leaves at least 2^-150 b^(n-1) to
+// spare: more than 2^-622 when b <= 1 and 2^-150 when b > 1.
 //
 // (5) The decision. bound = 2^-22 Q^ + n 2^-148 B^ (two roundings, each
 // relative 2^-53; the scaling by 2^-22 is exact, Q^ being 0 or above
@@ -94,8 +95,12 @@ NpvSignFilter::NpvSignFilter(const CashFlow& block1) {
   blocks_ = (n + kLanes - 1) / kLanes;
   for (int j = 0; j < n; ++j) {
     const double c = block1.cf[n - 1 - j];
-    flow_[j] = c;
-    weight_[j] = (j + 1) * std::fabs(c);
+    coefficients_[2 * j] = c;
+    coefficients_[2 * j + 1] = (j + 1) * std::fabs(c);
+  }
+  for (int j = n; j < blocks_ * kLanes; ++j) {
+    coefficients_[2 * j] = 0.0;
+    coefficients_[2 * j + 1] = 0.0;
   }
 }
 
@@ -109,33 +114,34 @@ NpvSign NpvSignFilter::Sign(float rate) const {
   const double b2 = b * b;
   const double b3 = b2 * b;
   const double b4 = b2 * b2;
-  const std::array<double, kLanes> lane_power = {1.0, b,      b2,      b3,
-                                                 b4,  b4 * b, b4 * b2, b4 * b3};
+  const double b5 = b4 * b;
+  const double b6 = b4 * b2;
+  const double b7 = b4 * b3;
   const double y = b4 * b4;
 
   // Lane r holds the coefficients of b^(r + kLanes t), t = 0, 1, ...; each
-  // lane is one Horner chain in y = b^8, the top block first.
-  std::array<double, kLanes> p;
-  std::array<double, kLanes> q;
-  const int top = (blocks_ - 1) * kLanes;
-  for (int r = 0; r < kLanes; ++r) {
-    p[r] = flow_[top + r];
-    q[r] = weight_[top + r];
+  // lane is one Horner chain in y = b^8, the top block first. The value and
+  // its weight run side by side, in the even and odd entries.
+  constexpr int kWidth = 2 * kLanes;
+  std::array<double, kWidth> acc;
+  const double* top = &coefficients_[(blocks_ - 1) * kWidth];
+  for (int k = 0; k < kWidth; ++k) acc[k] = top[k];
+  for (int t = blocks_ - 2; t >= 0; --t) {
+    const double* block = &coefficients_[t * kWidth];
+    for (int k = 0; k < kWidth; ++k) acc[k] = acc[k] * y + block[k];
   }
-  for (int t = top - kLanes; t >= 0; t -= kLanes) {
-    for (int r = 0; r < kLanes; ++r) {
-      p[r] = p[r] * y + flow_[t + r];
-      q[r] = q[r] * y + weight_[t + r];
-    }
+  const std::array<double, kWidth> lane_power = {
+      1.0, 1.0, b, b, b2, b2, b3, b3, b4, b4, b5, b5, b6, b6, b7, b7};
+  for (int k = 0; k < kWidth; ++k) acc[k] *= lane_power[k];
+  // ((lane 0 + lane 1) + (lane 2 + lane 3)) + ((lane 4 + lane 5) + ...),
+  // for the value and the weight at once.
+  std::array<double, kWidth / 2> pairs;
+  for (int k = 0; k < kWidth / 2; k += 2) {
+    pairs[k] = acc[2 * k] + acc[2 * k + 2];
+    pairs[k + 1] = acc[2 * k + 1] + acc[2 * k + 3];
   }
-  for (int r = 0; r < kLanes; ++r) {
-    p[r] *= lane_power[r];
-    q[r] *= lane_power[r];
-  }
-  const double value =
-      ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
-  const double weight =
-      ((q[0] + q[1]) + (q[2] + q[3])) + ((q[4] + q[5]) + (q[6] + q[7]));
+  const double value = (pairs[0] + pairs[2]) + (pairs[4] + pairs[6]);
+  const double weight = (pairs[1] + pairs[3]) + (pairs[5] + pairs[7]);
 
   const double last_power = PowerOf(b, years_ - 1);
   if (!(weight <= 0x1p126 * last_power)) return NpvSign::kUndecided;

@@ -39,11 +39,12 @@ class NpvSignFilter {
 
   int years_ = 0;   // nyear, or 0 when it is not in 1..60
   int blocks_ = 0;  // ceil(years_ / kLanes)
-  // flow_[j] is the coefficient of base^j: the flow of year n - j. weight_[j]
-  // is (j + 1) |flow_[j]|, the coefficient of the error bound. Both exact in
-  // double; zero beyond the last year.
-  alignas(16) std::array<double, kCoefficients> flow_{};
-  alignas(16) std::array<double, kCoefficients> weight_{};
+  // The coefficients in pairs, lane by lane and block by block: for the
+  // power base^j, j = kLanes t + r, coefficients_[2 j] is the flow of year
+  // n - j and coefficients_[2 j + 1] the error bound's weight
+  // (j + 1) |flow|. Both exact in double; zero from year n on to the end of
+  // the last block, unset beyond it.
+  alignas(16) std::array<double, 2 * kCoefficients> coefficients_;
 };
 
 }  // namespace kestrune
