@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -211,6 +213,240 @@ TEST(DeviateStreamTest, UniformDeviatesStayInsideTheOpenInterval) {
     ASSERT_GE(uniforms.seed(), 1) << k;
     ASSERT_LE(uniforms.seed(), 2147483646) << k;
   }
+}
+
+float Float(uint32_t bits) { return std::bit_cast<float>(bits); }
+
+TEST(GeneratorStepTest,
+     BothFormsGiveTheResidueOfSixteenThousandEightHundredSeven) {
+  // Around the ends of the state range and where Schrage's quotient steps.
+  struct Case {
+    int32_t state;
+    int32_t next;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {1, 16807},
+      {16807, 282475249},
+      {127772, 2147464004},
+      {127773, 2147480811},  // quotient 1, remainder 0: M is added
+      {127774, 13971},
+      {1073741824, 1073750227},
+      {1407677000, 1},  // 16807 times its inverse
+      {2147483646, 2147466840},
+      {2147483647, 0},  // the modulus itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    EXPECT_EQ(GeneratorStepSchrage(c.state), c.next);
+    EXPECT_EQ(GeneratorStep(c.state), c.next);
+  }
+}
+
+TEST(PolarArithmeticTest, CoordinateRoundsTwiceTheDeviateLessOneOnce) {
+  // Ties go to even; deviates below 2^-25 all give -1.
+  struct Case {
+    uint32_t u;
+    uint32_t x;
+  };
+  const Case cases[] = {
+      {0x00000000, 0xbf800000},  // 0 (the degenerate seed's deviate)
+      {0x00000001, 0xbf800000},  // smallest subnormal
+      {0x30000000, 0xbf800000},  // 2^-31, the smallest deviate
+      {0x32800000, 0xbf800000},  // 2^-26: tie between -1 and -1 + 2^-24
+      {0x33000000, 0xbf7fffff},  // 2^-25: -1 + 2^-24 exactly
+      {0x33400000, 0xbf7ffffe},  // 3 * 2^-26: tie, goes to -1 + 2^-23
+      {0x3e7ffffe, 0xbf000001},  // 1/4 - 2^-25: -1/2 - 2^-24 exactly
+      {0x3e7fffff, 0xbf000000},  // 1/4 - 2^-26: tie, goes to -1/2
+      {0x3f000000, 0x00000000},  // 1/2: +0
+      {0x3f400000, 0x3f000000},  // 3/4
+      {0x3f7ffffe, 0x3f7ffffc},  // 0.99999988, the largest deviate
+      {0x3f7fffff, 0x3f7ffffe},  // 1 - 2^-24
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.u);
+    EXPECT_EQ(Bits(PolarCoordinateExtended(Float(c.u))), c.x);
+    EXPECT_EQ(Bits(PolarCoordinate(Float(c.u))), c.x);
+  }
+}
+
+TEST(PolarArithmeticTest, RadiusSquaredIsTheExactSumRoundedOnce) {
+  // The first three pairs are ones where rounding each square to single
+  // before adding would come out one unit high.
+  struct Case {
+    uint32_t x;
+    uint32_t y;
+    uint32_t rsq;
+  };
+  const Case cases[] = {
+      {0x3e7bb3e4, 0xbefa6c9e, 0x3e996b71},
+      {0x3f583afc, 0x3d761630, 0x3f379025},
+      {0xbd7d62e0, 0x3f3ca4e3, 0x3f0bfd64},
+      {0x33800000, 0x00000000, 0x27800000},  // 2^-24, 0: the least, 2^-48
+      {0x3f7ffffc, 0x3f7ffffc, 0x3ffffff8},  // largest, 1 - 2^-22: 2 - 2^-20
+      {0xbf800000, 0x00000000, 0x3f800000},  // -1, 0: on the circle
+      {0xbf800000, 0xbf800000, 0x40000000},  // -1, -1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.x << " " << c.y);
+    EXPECT_EQ(Bits(PolarRadiusSquaredExtended(Float(c.x), Float(c.y))), c.rsq);
+    EXPECT_EQ(Bits(PolarRadiusSquared(Float(c.x), Float(c.y))), c.rsq);
+  }
+  // And over coordinates made from a long run of deviates.
+  DeviateStream uniforms(-271828);
+  for (int k = 0; k < 1000000; ++k) {
+    float x = PolarCoordinate(uniforms.ran1());
+    float y = PolarCoordinate(uniforms.ran1());
+    ASSERT_EQ(Bits(PolarRadiusSquared(x, y)),
+              Bits(PolarRadiusSquaredExtended(x, y)))
+        << x << " " << y;
+  }
+}
+
+TEST(PolarArithmeticTest, MidpointTestMeasuresUnitsOfDouble) {
+  // Doubles in [1, 2) and [2^40, 2^41) whose 29 bits below single precision
+  // are 2^28 + offset: within 8 units of a midpoint counts as near.
+  struct Case {
+    int64_t offset;
+    bool near;
+  };
+  const Case cases[] = {{-(int64_t{1} << 28), false},
+                        {-9, false},
+                        {-8, true},
+                        {0, true},
+                        {8, true},
+                        {9, false},
+                        {(int64_t{1} << 28) - 1, false}};
+  for (double binade : {1.0, 0x1p40}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << binade << " " << c.offset);
+      double root = binade * (1.0 + ((int64_t{1} << 28) + c.offset) * 0x1p-52);
+      EXPECT_EQ(NearSingleMidpoint(root), c.near);
+    }
+  }
+  EXPECT_FALSE(NearSingleMidpoint(0.0));
+}
+
+TEST(PolarArithmeticTest, NormalFactorFallsBackWhereDoubleRoundsAstray) {
+  // Logarithms one unit away from this machine's (as another maths library
+  // may round them): the root formed in double lands beside a midpoint and
+  // rounds to the wrong single. The reference value is the exact root
+  // rounded to single.
+  struct Case {
+    uint32_t rsq;
+    uint32_t log_rsq;
+    uint32_t fac;
+  };
+  const Case cases[] = {{0x235ece71, 0xc21bd209, 0x4f1761b7},
+                        {0x0d4b0dab, 0xc28b17c6, 0x5a53e0f1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.rsq);
+    float rsq = Float(c.rsq);
+    float log_rsq = Float(c.log_rsq);
+    double root = NormalFactorDouble(rsq, log_rsq);
+    EXPECT_NE(Bits(static_cast<float>(root)), c.fac);
+    EXPECT_TRUE(NearSingleMidpoint(root));
+    EXPECT_EQ(Bits(NormalFactorExtended(rsq, log_rsq)), c.fac);
+    EXPECT_EQ(Bits(NormalFactor(rsq, log_rsq)), c.fac);
+  }
+}
+
+TEST(PolarArithmeticTest, NormalFactorMatchesTheReferenceForAnyLogarithm) {
+  // Radii anywhere in (0, 1) with logarithms not tied to the maths library:
+  // the bound behind the fallback does not depend on them.
+  std::mt19937 bits(20240611);
+  std::uniform_int_distribution<uint32_t> radius(1, 0x3f7fffff);
+  std::uniform_int_distribution<uint32_t> logarithm(0x80000001, 0xc2d00000);
+  for (int k = 0; k < 2000000; ++k) {
+    float rsq = Float(radius(bits));
+    float log_rsq = Float(logarithm(bits));  // in [-104, 0)
+    ASSERT_EQ(Bits(NormalFactor(rsq, log_rsq)),
+              Bits(NormalFactorExtended(rsq, log_rsq)))
+        << std::hex << Bits(rsq) << " " << Bits(log_rsq);
+  }
+}
+
+TEST(PolarArithmeticTest, PolarNormalsMatchTheExtendedForm) {
+  for (int32_t seed : {-1, -99991, -2147483646}) {
+    SCOPED_TRACE(seed);
+    DeviateStream stream(seed);
+    for (int k = 0; k < 100000; ++k) {
+      PolarPair pair = stream.NextPair();
+      float first, second, first_ref, second_ref;
+      DeviateStream::PolarNormals(pair, first, second);
+      PolarNormalsExtended(pair, first_ref, second_ref);
+      ASSERT_EQ(Bits(first), Bits(first_ref)) << k;
+      ASSERT_EQ(Bits(second), Bits(second_ref)) << k;
+    }
+  }
+}
+
+// State words for the stream-level comparisons, the degenerate one included.
+constexpr int32_t kSeeds[] = {-1,          0,
+                              -2147483647, -14879452,
+                              -123456789,  std::numeric_limits<int32_t>::min()};
+
+TEST(DeviateStreamPairsTest, PairsAndTheirNormalsAreWhatGasdevHandsOut) {
+  for (int32_t seed : kSeeds) {
+    SCOPED_TRACE(seed);
+    DeviateStream pairs(seed);
+    DeviateStream normals(seed);
+    for (int k = 0; k < 5000; ++k) {
+      PolarPair pair = pairs.NextPair();
+      ASSERT_GT(pair.rsq, 0.0f);
+      ASSERT_LT(pair.rsq, 1.0f);
+      float first, second;
+      DeviateStream::PolarNormals(pair, first, second);
+      ASSERT_EQ(Bits(first), Bits(normals.gasdev())) << k;
+      ASSERT_EQ(Bits(second), Bits(normals.gasdev())) << k;
+      ASSERT_EQ(pairs.seed(), normals.seed()) << k;
+    }
+  }
+}
+
+TEST(DeviateStreamPairsTest, NextPairLeavesTheHeldDeviateAlone) {
+  DeviateStream stream(-1);
+  EXPECT_EQ(Bits(stream.gasdev()), 0xbf80e66au);  // -1.0070317; holds 1.5461428
+  PolarPair pair = stream.NextPair();  // the pair of 0.1803650, -0.3883208
+  float first, second;
+  DeviateStream::PolarNormals(pair, first, second);
+  EXPECT_EQ(Bits(first), 0x3e38b199u);
+  EXPECT_EQ(Bits(second), 0xbec6d1fcu);
+  EXPECT_EQ(Bits(stream.gasdev()), 0x3fc5e802u);  // the held 1.5461428
+}
+
+TEST(DeviateStreamPairsTest, BulkFillsGiveTheGasdevStreamAcrossHeldDeviates) {
+  // Odd and even lengths in turn, so fills start and end both with and
+  // without a held deviate; single gasdev calls in between.
+  const size_t lengths[] = {0, 1, 1, 2, 3, 0, 4, 5, 7, 1, 64, 33, 2, 1000};
+  for (int32_t seed : kSeeds) {
+    SCOPED_TRACE(seed);
+    DeviateStream bulk(seed);
+    DeviateStream reference(seed);
+    std::vector<float> out;
+    int drawn = 0;
+    for (int round = 0; round < 3; ++round) {
+      for (size_t n : lengths) {
+        out.assign(n + 1, 99.0f);  // the slot past the end stays untouched
+        bulk.NextNormals(out.data(), n);
+        for (size_t k = 0; k < n; ++k, ++drawn) {
+          ASSERT_EQ(Bits(out[k]), Bits(reference.gasdev())) << drawn;
+        }
+        ASSERT_EQ(out[n], 99.0f);
+        ASSERT_EQ(Bits(bulk.gasdev()), Bits(reference.gasdev())) << drawn;
+        ++drawn;
+        ASSERT_EQ(bulk.seed(), reference.seed()) << drawn;
+      }
+    }
+  }
+  // The first four deviates of state word -1, in one fill.
+  DeviateStream stream(-1);
+  float four[4];
+  stream.NextNormals(four, 4);
+  EXPECT_EQ(Bits(four[0]), 0xbf80e66au);
+  EXPECT_EQ(Bits(four[1]), 0x3fc5e802u);
+  EXPECT_EQ(Bits(four[2]), 0x3e38b199u);
+  EXPECT_EQ(Bits(four[3]), 0xbec6d1fcu);
 }
 
 }  // namespace
