@@ -154,7 +154,7 @@ class DeviateStream : public NormalSource {
   // Fills out[0..n) with exactly what n calls of gasdev would return, held
   // deviate included (taken first if there is one, left held if n ends
   // halfway through a pair).
-  void NextNormals(float* out, size_t n);
+  void NextNormals(float* out, size_t n) override;
 
   // The current state word: after the first call, the latest generator
   // state, in 1..2147483646.
