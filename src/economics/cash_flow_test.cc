@@ -117,7 +117,7 @@ TEST(DiscountPowersTest, MatchesIntPowerForEveryExponent) {
   }
   for (float base : bases) {
     DiscountPowers power(base);
-    for (int e = 0; e < kCashFlowYears; ++e) {
+    for (int e = 0; e < 64; ++e) {
       ASSERT_TRUE(SameBits(power(e), IntPower(base, e)))
           << "base " << base << " exponent " << e;
     }

@@ -84,26 +84,61 @@ float CommissioningYearAmount(const Project& project, float capfac, float price,
   return static_cast<float>(revenue - static_cast<long double>(omcost) * frac1);
 }
 
-float LaterYearAmount(const Project& project, float capfac, float price,
-                      float priceesc, float omcost, float omesc, int32_t t) {
+namespace {
+
+// (1 + priceesc)^t for the years of one realisation, whose escalation is
+// drawn once: the base is rounded to single precision and its squares are
+// formed once. DiscountPowers multiplies the same squares in the same
+// order as IntPower's repeated squaring, so each power has IntPower's bits
+// (exponents outside 0..63, which only an absurd life gives, use IntPower).
+class PriceGrowth {
+ public:
+  explicit PriceGrowth(float priceesc)
+      : base_(static_cast<float>(1.0L + priceesc)), powers_(base_) {}
+  long double operator()(int32_t t) const {
+    return t >= 0 && t < 64 ? powers_(t) : IntPower(base_, t);
+  }
+
+ private:
+  float base_;
+  DiscountPowers powers_;
+};
+
+// The year amounts below, with the price growth of year t given.
+float LaterYear(const Project& project, float capfac, float price,
+                long double price_growth, float omcost, float omesc,
+                int32_t t) {
   float a = static_cast<float>(FullOutputValue(project, capfac, price));
-  float price_growth = static_cast<float>(1.0L + priceesc);
-  float revenue = static_cast<float>(IntPower(price_growth, t) * a /
-                                     kMillionUsdPerMwhUsdPerKwh);
+  float revenue =
+      static_cast<float>(price_growth * a / kMillionUsdPerMwhUsdPerKwh);
   float om_growth = static_cast<float>(1.0L + omesc);
   return static_cast<float>(revenue - IntPower(om_growth, t) * omcost);
+}
+
+float LastYear(const Project& project, float capfac, float price,
+               long double price_growth, float omcost, float omesc, float frac2,
+               int32_t t) {
+  float a = static_cast<float>(FullOutputValue(project, capfac, price) * frac2);
+  float revenue =
+      static_cast<float>(price_growth * a / kMillionUsdPerMwhUsdPerKwh);
+  float b = static_cast<float>(static_cast<long double>(omcost) * frac2);
+  float om_growth = static_cast<float>(1.0L + omesc);
+  return static_cast<float>(revenue - IntPower(om_growth, t) * b);
+}
+
+}  // namespace
+
+float LaterYearAmount(const Project& project, float capfac, float price,
+                      float priceesc, float omcost, float omesc, int32_t t) {
+  return LaterYear(project, capfac, price, PriceGrowth(priceesc)(t), omcost,
+                   omesc, t);
 }
 
 float LastYearAmount(const Project& project, float capfac, float price,
                      float priceesc, float omcost, float omesc, float frac2,
                      int32_t t) {
-  float a = static_cast<float>(FullOutputValue(project, capfac, price) * frac2);
-  float price_growth = static_cast<float>(1.0L + priceesc);
-  float revenue = static_cast<float>(IntPower(price_growth, t) * a /
-                                     kMillionUsdPerMwhUsdPerKwh);
-  float b = static_cast<float>(static_cast<long double>(omcost) * frac2);
-  float om_growth = static_cast<float>(1.0L + omesc);
-  return static_cast<float>(revenue - IntPower(om_growth, t) * b);
+  return LastYear(project, capfac, price, PriceGrowth(priceesc)(t), omcost,
+                  omesc, frac2, t);
 }
 
 MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
@@ -167,6 +202,7 @@ int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
   block1.nyear = AddYears(AddYears(itcom, project.life), 1);
 
   float priceesc = Draw(source, project.priceesc, tally, kPriceEscalation);
+  PriceGrowth growth(priceesc);
 
   int32_t last_full = SubYears(block1.nyear, 1);
   for (int64_t y = int64_t{icom} + 1; y <= last_full; ++y) {
@@ -175,10 +211,9 @@ int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
     price = Draw(source, project.price, tally, kPrice);
     omcost = Draw(source, project.omcost, tally, kOmCost);
     float omesc = Draw(source, project.omesc, tally, kOmEscalation);
-    BookAmount(
-        block1, year,
-        LaterYearAmount(project, capfac, price, priceesc, omcost, omesc, t),
-        ireal);
+    BookAmount(block1, year,
+               LaterYear(project, capfac, price, growth(t), omcost, omesc, t),
+               ireal);
   }
 
   // The last year draws its three values even when frac2 is 0.
@@ -187,10 +222,10 @@ int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
     price = Draw(source, project.price, tally, kPrice);
     omcost = Draw(source, project.omcost, tally, kOmCost);
     float omesc = Draw(source, project.omesc, tally, kOmEscalation);
-    BookAmount(block1, block1.nyear,
-               LastYearAmount(project, capfac, price, priceesc, omcost, omesc,
-                              frac2, t),
-               ireal);
+    BookAmount(
+        block1, block1.nyear,
+        LastYear(project, capfac, price, growth(t), omcost, omesc, frac2, t),
+        ireal);
   }
 
   float mktarget = MakeUpTarget(project);

@@ -10,11 +10,21 @@ namespace kestrune {
 
 // p[1] + z * (p[2] - p[1]) for z > 0, else p[1] + z * (p[1] - p[0]); formed
 // in extended precision (difference, product, sum) and rounded once.
-float gauss(float z, const Triple& p);
+// (Defined here: every realisation maps some hundred deviates.)
+inline float gauss(float z, const Triple& p) {
+  long double spread = z > 0.0f ? static_cast<long double>(p[2]) - p[1]
+                                : static_cast<long double>(p[1]) - p[0];
+  return static_cast<float>(p[1] + z * spread);
+}
 
 // The same value as gauss for every finite z (z == 0 gives p[1] exactly);
 // the model uses it for the second quantity taken from one deviate.
-float interp(float z, const Triple& p);
+inline float interp(float z, const Triple& p) {
+  if (z == 0.0f) return p[1];
+  long double spread = z < 0.0f ? static_cast<long double>(p[1]) - p[0]
+                                : static_cast<long double>(p[2]) - p[1];
+  return static_cast<float>(p[1] + z * spread);
+}
 
 }  // namespace kestrune
 

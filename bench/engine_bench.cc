@@ -1,0 +1,110 @@
+// One realisation and whole runs of the example project: the drawing of a
+// realisation's deviates (the part of a run that stays on one thread), the
+// build and solve of its cash flow from them, and the engine's throughput
+// with one thread and with several.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "model/field_sizing.h"
+#include "model/realisation.h"
+#include "project/outcomes.h"
+#include "project/project_file.h"
+#include "run/engine.h"
+#include "sampling/deviates.h"
+#include "textio/channel.h"
+#include "textio/io.h"
+
+namespace kestrune {
+namespace {
+
+class Quiet : public RunEvents {
+ public:
+  void WrongArgument(int32_t) override {}
+  void TooManyBisections(int32_t) override {}
+  void NotFeasible(int32_t) override {}
+};
+
+struct Example {
+  Project project;
+  WellField field;
+  DeviateStream stream{-1};
+};
+
+// The example project, its well field sized from seed 1's stream, and the
+// stream as the realisations find it.
+Example LoadExample() {
+  StringSource in("");
+  StringSink out, err;
+  Io io(in, out, err, false);
+  Example example;
+  example.project = ReadProjectFile(
+      io, std::string(KESTRUNE_EXAMPLES_DIR) + "/Project01.dat");
+  io.Open(2, "/dev/null", OpenStatus::kUnknown, 111);
+  example.field = SizeWellField(example.project, example.stream, io);
+  return example;
+}
+
+void BM_DrawRealisationDeviates(benchmark::State& state) {
+  Example example = LoadExample();
+  std::vector<float> deviates;
+  for (auto _ : state) {
+    deviates.clear();
+    DrawRealisationDeviates(example.project, example.field, example.stream,
+                            deviates);
+    benchmark::DoNotOptimize(deviates.data());
+  }
+}
+BENCHMARK(BM_DrawRealisationDeviates);
+
+// Build and solve of 256 realisations drawn beforehand, per realisation.
+void BM_BuildAndSolveRealisation(benchmark::State& state) {
+  Example example = LoadExample();
+  constexpr int kRealisations = 256;
+  std::vector<std::vector<float>> deviates(kRealisations);
+  for (auto& one : deviates) {
+    DrawRealisationDeviates(example.project, example.field, example.stream,
+                            one);
+  }
+  CashFlow block1;
+  int k = 0;
+  for (auto _ : state) {
+    DeviateCursor cursor(deviates[k]);
+    BuildCashFlow(example.project, example.field, cursor, k + 1, block1);
+    float r1 = example.project.r1;
+    float r2 = example.project.r2;
+    SolveResult solve = SolveRateOfReturn(block1, r1, r2, example.project.acc);
+    benchmark::DoNotOptimize(solve.irr);
+    k = (k + 1) % kRealisations;
+  }
+}
+BENCHMARK(BM_BuildAndSolveRealisation);
+
+// A whole run of `range(0)` realisations on `range(1)` threads; the rate is
+// realisations a second.
+void BM_Run(benchmark::State& state) {
+  const auto nreal = static_cast<int32_t>(state.range(0));
+  RunSettings settings;
+  settings.threads = static_cast<int>(state.range(1));
+  Outcomes outcomes(nreal);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Example example = LoadExample();
+    example.project.nreal = nreal;
+    Quiet events;
+    state.ResumeTiming();
+    RunEnd end = RunRealisations(example.project, example.field, example.stream,
+                                 outcomes, events, settings);
+    benchmark::DoNotOptimize(end.completed);
+  }
+  state.SetItemsProcessed(state.iterations() * nreal);
+}
+BENCHMARK(BM_Run)
+    ->Args({20000, 1})
+    ->Args({20000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace kestrune
