@@ -24,15 +24,19 @@ constexpr float kP10 = 0.1f;
 // format has at least 2 * 24 + 2 bits), so they are written as plain float
 // arithmetic. The quotients by a count are not: the count need not be
 // exact in single precision, so they are formed in long double.
-YearFigures FigureYear(std::span<const float> flows, float deduct) {
-  const auto nreal = static_cast<int32_t>(flows.size());
+namespace {
+
+// The figures of one year whose flows are flow(0) .. flow(nreal - 1), in
+// realisation order.
+template <typename Flow>
+YearFigures FigureFlows(const Flow& flow, int32_t nreal, float deduct) {
   float sum = 0.0f;
-  for (float flow : flows) sum += flow;
+  for (int32_t k = 0; k < nreal; ++k) sum += flow(k);
   float mean = static_cast<float>(static_cast<Extended>(sum) / nreal);
 
   float sum_sq = 0.0f;
-  for (float flow : flows) {
-    float deviation = flow - mean;
+  for (int32_t k = 0; k < nreal; ++k) {
+    float deviation = flow(k) - mean;
     deviation = deviation * deviation;
     sum_sq += deviation;
   }
@@ -51,6 +55,13 @@ YearFigures FigureYear(std::span<const float> flows, float deduct) {
                                   (Extended{1} - deduct));
   }
   return {reported, spread, mean};
+}
+
+}  // namespace
+
+YearFigures FigureYear(std::span<const float> flows, float deduct) {
+  return FigureFlows([&](int32_t k) { return flows[k]; },
+                     static_cast<int32_t>(flows.size()), deduct);
 }
 
 Summary Summarise(float tcom) {
@@ -147,20 +158,19 @@ ReportFigures ComputeReportFigures(const Project& project,
   ReportFigures figures;
   const int32_t nreal = project.nreal;
 
-  // One year's flow across the realisations, gathered from the columns.
-  std::vector<float> yrcf(static_cast<size_t>(nreal));
+  // Each year's flows are read across the columns in place: no copy of a
+  // year grows with the realisations.
   figures.years.reserve(static_cast<size_t>(nyear > 0 ? nyear : 0));
   for (int32_t i = 1; i <= nyear; ++i) {
-    for (int32_t k = 1; k <= nreal; ++k) yrcf[k - 1] = outcomes.cfs(i, k);
-    figures.years.push_back(FigureYear(yrcf, project.deduct));
+    figures.years.push_back(
+        FigureFlows([&](int32_t k) { return outcomes.cfs(i, k + 1); }, nreal,
+                    project.deduct));
   }
   figures.summary = Summarise(tcom);
   figures.nmakeup = nmakeup;
 
-  std::vector<float>& rates = yrcf;
-  for (int32_t k = 1; k <= nreal; ++k) rates[k - 1] = outcomes.irr(k);
-  Histogram h =
-      BuildHistogram(rates, outcomes.irrmin, outcomes.irrmax, project.nclass);
+  Histogram h = BuildHistogram(outcomes.rates(), outcomes.irrmin,
+                               outcomes.irrmax, project.nclass);
   figures.width = h.width;
 
   // The cumulative counts give way to exceedance probabilities class by

@@ -276,6 +276,22 @@ TEST(RunRealisationsTest, IntervalWidenedLateInTheRunMatchesOneThread) {
   }
 }
 
+// The audit checks every sign the bisection's filter decides against the
+// exact value, on every thread, and changes nothing.
+TEST(RunRealisationsTest, AuditedRunFindsNoMismatch) {
+  Project p = ExampleProject();
+  ExampleRun plain = RunExample(p, 77, 4000, Threads(1));
+  for (int threads : {1, 3}) {
+    SolverAudit audit;
+    RunSettings settings = Threads(threads, 100);
+    settings.audit = &audit;
+    ExpectSameRun(plain, RunExample(p, 77, 4000, settings));
+    EXPECT_EQ(audit.mismatches, 0);
+    EXPECT_GT(audit.filtered, 4000 * 5);
+    EXPECT_LT(audit.fallbacks, audit.filtered / 20);
+  }
+}
+
 // An accuracy of 0 makes every realisation pause: the pauses come in
 // realisation order with any number of threads.
 TEST(RunRealisationsTest, EventsComeInRealisationOrder) {

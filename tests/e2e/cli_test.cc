@@ -97,6 +97,21 @@ TEST(ScriptedRunTest, ReportFileIsTheDialoguesReport) {
   }
 }
 
+// Pinned to one processor, the program runs on one thread and gives the
+// very same results.
+TEST(ScriptedRunTest, PinnedToOneProcessor) {
+  const ScratchDir work;
+  CopyProject(kExample, work.path(), "p.dat", 3000);
+  WriteBytes(work / "empty", "");
+  const std::vector<std::string> args = {"--seed", "5", "--json", "-", "p.dat"};
+  RunResult pinned =
+      RunProgram(work.path(), work / "empty", RLIM_INFINITY, args, 0);
+  RunResult free = RunProgram(work.path(), work / "empty", RLIM_INFINITY, args);
+  EXPECT_EQ(pinned.status, 0) << pinned.err;
+  EXPECT_EQ(pinned.out, free.out);
+  EXPECT_NE(pinned.out.find("\"realisations\": 3000"), std::string::npos);
+}
+
 // The report's field on a line, blanks trimmed.
 std::string Field(const std::string& line, size_t from, size_t width) {
   std::string field = line.substr(from, width);

@@ -5,6 +5,7 @@
 #define KESTRUNE_TESTS_E2E_PROGRAM_RUNNER_H_
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +36,12 @@ inline std::vector<std::string> Lines(const fs::path& path) {
 }
 
 // Runs the program in `work` with `args` and `stdin_path` as its standard
-// input.
+// input, within `address_space` bytes and, when `only_cpu` is not -1, on
+// that processor alone.
 inline RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
                             rlim_t address_space = RLIM_INFINITY,
-                            const std::vector<std::string>& args = {}) {
+                            const std::vector<std::string>& args = {},
+                            int only_cpu = -1) {
   const kestrune::ScratchDir capture;
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -50,6 +53,12 @@ inline RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::alarm(120);  // a run that hangs fails instead of stalling the suite
+    if (only_cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(only_cpu, &one);
+      if (::sched_setaffinity(0, sizeof one, &one) != 0) _exit(127);
+    }
     if (address_space != RLIM_INFINITY) {
       rlimit limit{address_space, address_space};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
