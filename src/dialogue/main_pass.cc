@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "economics/solver.h"
 #include "model/field_sizing.h"
 #include "project/outcomes.h"
 #include "project/project.h"
@@ -106,19 +107,16 @@ class DialogueEvents : public RunEvents {
 
   void WrongArgument(int32_t /*ireal*/) override {
     progress_.Erase();
-    io_.WriteFree(Io::kConsoleOut, 570, {"wrong argument"});
+    WriteWrongArgument(io_);
   }
   void TooManyBisections(int32_t /*ireal*/) override {
     progress_.Erase();
-    io_.Pause("too many bisections");
+    PauseForTooManyBisections(io_);
   }
   // Warns, waits for one line and stops the program.
   void NotFeasible(int32_t /*ireal*/) override {
     progress_.Erase();
-    io_.WriteFree(Io::kConsoleOut, 596,
-                  {" WARNING : Project is not feasible !"});
-    io_.SkipRecord(Io::kConsoleIn, 596);
-    throw ProgramEnd::Stop(597);
+    StopNotFeasible(io_);
   }
   void Progress(int32_t done, int32_t total) override {
     progress_.Update(done, total);

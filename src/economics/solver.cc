@@ -150,17 +150,22 @@ SolveResult SolveRateOfReturnExact(const CashFlow& block1, float& r1, float& r2,
   return result;
 }
 
+void WriteWrongArgument(Io& io) {
+  io.WriteFree(Io::kConsoleOut, 570, {"wrong argument"});
+}
+
+void StopNotFeasible(Io& io) {
+  io.WriteFree(Io::kConsoleOut, 596, {" WARNING : Project is not feasible !"});
+  io.SkipRecord(Io::kConsoleIn, 596);
+  throw ProgramEnd::Stop(597);
+}
+
+void PauseForTooManyBisections(Io& io) { io.Pause("too many bisections"); }
+
 float PerformSolveEvents(const SolveResult& result, Io& io) {
-  if (result.wrong_argument) {
-    io.WriteFree(Io::kConsoleOut, 570, {"wrong argument"});
-  }
-  if (result.not_feasible) {
-    io.WriteFree(Io::kConsoleOut, 596,
-                 {" WARNING : Project is not feasible !"});
-    io.SkipRecord(Io::kConsoleIn, 596);
-    throw ProgramEnd::Stop(597);
-  }
-  if (result.too_many_bisections) io.Pause("too many bisections");
+  if (result.wrong_argument) WriteWrongArgument(io);
+  if (result.not_feasible) StopNotFeasible(io);
+  if (result.too_many_bisections) PauseForTooManyBisections(io);
   return result.irr;
 }
 

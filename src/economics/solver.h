@@ -96,6 +96,14 @@ SolveResult SolveRateOfReturn(const CashFlow& block1, float& r1, float& r2,
 SolveResult SolveRateOfReturnExact(const CashFlow& block1, float& r1, float& r2,
                                    float acc);
 
+// The console side of each event: "wrong argument" (line 570); for a
+// project that is not feasible " WARNING : Project is not feasible !" (line
+// 596), a wait for one console line (line 596) and ProgramEnd::Stop(597);
+// after too many bisections the pause "too many bisections".
+void WriteWrongArgument(Io& io);
+[[noreturn]] void StopNotFeasible(Io& io);
+void PauseForTooManyBisections(Io& io);
+
 // Plays the console events of `result` through `io` and returns its rate of
 // return: "wrong argument" (line 570); for a project that is not feasible
 // " WARNING : Project is not feasible !" (line 596), a wait for one console
