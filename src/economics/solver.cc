@@ -35,20 +35,31 @@ struct Midpoint {
 
 Midpoint FromValue(float fm) { return {fm <= 0.0f, fm == 0.0f}; }
 
+// What the bisection needs to know of npv at the interval's ends.
+struct EndSigns {
+  bool feasible = false;     // not f1 * f2 >= 0 (a value that is not a
+                             // number passes)
+  bool r1_negative = false;  // f1 < 0
+};
+
+EndSigns FromValues(EndValues ends) {
+  return {!(static_cast<long double>(ends.f1) * ends.f2 >= 0.0L),
+          ends.f1 < 0.0f};
+}
+
 // The bisection proper, with `look` telling the midpoint's sign.
 template <typename Look>
-SolveResult Bisect(float r1, float r2, EndValues ends, float acc,
+SolveResult Bisect(float r1, float r2, EndSigns ends, float acc,
                    const Look& look) {
   SolveResult result;
-  // Written so that a value that is not a number passes as feasible.
-  if (static_cast<long double>(ends.f1) * ends.f2 >= 0.0L) {
+  if (!ends.feasible) {
     result.not_feasible = true;
     return result;
   }
   // x starts at the end with the negative value; dx points to the other.
   float x;
   float dx;
-  if (ends.f1 < 0.0f) {
+  if (ends.r1_negative) {
     x = r1;
     dx = static_cast<float>(static_cast<long double>(r2) - r1);
   } else {
@@ -98,31 +109,47 @@ ZbracResult zbrac(const CashFlow& block1, float& r1, float& r2) {
   return result;
 }
 
+namespace {
+
+// The midpoint's sign from the filter, or from npv where it cannot decide.
+Midpoint FilteredLook(const NpvSignFilter& filter, const CashFlow& block1,
+                      float xm, SolverAudit* audit) {
+  NpvSign sign = filter.Sign(xm);
+  if (sign == NpvSign::kUndecided) {
+    if (audit != nullptr) ++audit->fallbacks;
+    return FromValue(npv(block1, xm));
+  }
+  // A decided sign is never an exact zero.
+  Midpoint decided{sign == NpvSign::kNegative, false};
+  if (audit != nullptr) {
+    ++audit->filtered;
+    Midpoint exact = FromValue(npv(block1, xm));
+    if (exact.at_most_zero != decided.at_most_zero ||
+        exact.zero != decided.zero) {
+      ++audit->mismatches;
+    }
+  }
+  return decided;
+}
+
+SolveResult FilteredBisect(const NpvSignFilter& filter, const CashFlow& block1,
+                           float r1, float r2, EndSigns ends, float acc,
+                           SolverAudit* audit) {
+  return Bisect(r1, r2, ends, acc, [&](float xm) {
+    return FilteredLook(filter, block1, xm, audit);
+  });
+}
+
+}  // namespace
+
 SolveResult rtbis(const CashFlow& block1, float r1, float r2, EndValues ends,
                   float acc, SignTest test, SolverAudit* audit) {
   if (test == SignTest::kExact) {
-    return Bisect(r1, r2, ends, acc,
+    return Bisect(r1, r2, FromValues(ends), acc,
                   [&](float xm) { return FromValue(npv(block1, xm)); });
   }
-  const NpvSignFilter filter(block1);
-  return Bisect(r1, r2, ends, acc, [&](float xm) {
-    NpvSign sign = filter.Sign(xm);
-    if (sign == NpvSign::kUndecided) {
-      if (audit != nullptr) ++audit->fallbacks;
-      return FromValue(npv(block1, xm));
-    }
-    // A decided sign is never an exact zero.
-    Midpoint decided{sign == NpvSign::kNegative, false};
-    if (audit != nullptr) {
-      ++audit->filtered;
-      Midpoint exact = FromValue(npv(block1, xm));
-      if (exact.at_most_zero != decided.at_most_zero ||
-          exact.zero != decided.zero) {
-        ++audit->mismatches;
-      }
-    }
-    return decided;
-  });
+  return FilteredBisect(NpvSignFilter(block1), block1, r1, r2, FromValues(ends),
+                        acc, audit);
 }
 
 SolveResult rtbis(const CashFlow& block1, float r1, float r2, float acc,
@@ -135,9 +162,41 @@ SolveResult rtbis(const CashFlow& block1, float r1, float r2, float acc,
 
 SolveResult SolveRateOfReturn(const CashFlow& block1, float& r1, float& r2,
                               float acc, SolverAudit* audit) {
+  const NpvSignFilter filter(block1);
+  // Most intervals already bracket the rate of return: zbrac's first test
+  // then passes and the bisection needs only the signs at the ends, which
+  // the filter usually decides. Strictly opposite decided signs mean
+  // nonzero finite values of opposite signs, whose product is negative
+  // (exact in extended precision): zbrac returns at once with `found` and
+  // the ends unchanged, and rtbis finds the interval feasible with the
+  // negative end where the filter says.
+  NpvSign s1 = filter.Sign(r1);
+  NpvSign s2 = filter.Sign(r2);
+  bool decided = s1 != NpvSign::kUndecided && s2 != NpvSign::kUndecided;
+  if (decided && s1 != s2) {
+    bool r1_negative = s1 == NpvSign::kNegative;
+    if (audit != nullptr) {
+      audit->filtered += 2;
+      float f1 = npv(block1, r1);
+      float f2 = npv(block1, r2);
+      if (!(f1 < 0.0f) != !r1_negative || !(f2 < 0.0f) != r1_negative ||
+          f1 == 0.0f || f2 == 0.0f) {
+        ++audit->mismatches;
+      }
+    }
+    SolveResult result =
+        FilteredBisect(filter, block1, r1, r2, {true, r1_negative}, acc, audit);
+    result.wrong_argument = r1 == r2;
+    return result;
+  }
+  // Otherwise the widening compares magnitudes: zbrac with every value
+  // exact. rtbis then takes the values at the ends from zbrac: npv depends
+  // on nothing but the record and the rate, and zbrac evaluates it again
+  // every time it moves an end, so its last values are npv at the ends it
+  // returns.
   ZbracResult widened = zbrac(block1, r1, r2);
-  SolveResult result =
-      rtbis(block1, r1, r2, widened.ends, acc, SignTest::kFiltered, audit);
+  SolveResult result = FilteredBisect(filter, block1, r1, r2,
+                                      FromValues(widened.ends), acc, audit);
   result.wrong_argument = widened.wrong_argument;
   return result;
 }

@@ -33,6 +33,7 @@ class Outcomes {
   }
   // The 60 entries of column k, year 1 first.
   float* column(int32_t k) { return &cfs_[(int64_t{k} - 1) * 60]; }
+  const float* column(int32_t k) const { return &cfs_[(int64_t{k} - 1) * 60]; }
 
   float irrmin = 10000.0f;
   float irrmax = -10000.0f;

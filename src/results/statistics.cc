@@ -26,20 +26,9 @@ constexpr float kP10 = 0.1f;
 // exact in single precision, so they are formed in long double.
 namespace {
 
-// The figures of one year whose flows are flow(0) .. flow(nreal - 1), in
-// realisation order.
-template <typename Flow>
-YearFigures FigureFlows(const Flow& flow, int32_t nreal, float deduct) {
-  float sum = 0.0f;
-  for (int32_t k = 0; k < nreal; ++k) sum += flow(k);
-  float mean = static_cast<float>(static_cast<Extended>(sum) / nreal);
-
-  float sum_sq = 0.0f;
-  for (int32_t k = 0; k < nreal; ++k) {
-    float deviation = flow(k) - mean;
-    deviation = deviation * deviation;
-    sum_sq += deviation;
-  }
+// A year's figures from its mean and its sum of squared deviations over
+// `nreal` flows.
+YearFigures FinishYear(float mean, float sum_sq, int32_t nreal, float deduct) {
   // Sample variance (divisor nreal - 1), stored, then its root taken in
   // double precision as the power 0.5. One flow gives 0 / 0.
   float variance =
@@ -57,11 +46,53 @@ YearFigures FigureFlows(const Flow& flow, int32_t nreal, float deduct) {
   return {reported, spread, mean};
 }
 
+float MeanOf(float sum, int32_t nreal) {
+  return static_cast<float>(static_cast<Extended>(sum) / nreal);
+}
+
 }  // namespace
 
 YearFigures FigureYear(std::span<const float> flows, float deduct) {
-  return FigureFlows([&](int32_t k) { return flows[k]; },
-                     static_cast<int32_t>(flows.size()), deduct);
+  const auto nreal = static_cast<int32_t>(flows.size());
+  float sum = 0.0f;
+  for (float flow : flows) sum += flow;
+  float mean = MeanOf(sum, nreal);
+  float sum_sq = 0.0f;
+  for (float flow : flows) {
+    float deviation = flow - mean;
+    deviation = deviation * deviation;
+    sum_sq += deviation;
+  }
+  return FinishYear(mean, sum_sq, nreal, deduct);
+}
+
+std::vector<YearFigures> FigureYears(const Outcomes& outcomes, int32_t nreal,
+                                     int32_t nyear, float deduct) {
+  const auto years = static_cast<size_t>(nyear > 0 ? nyear : 0);
+  // Every year's sums are formed together, column by column: each column
+  // is read in its stored order, and each year's sum still takes its flows
+  // in realisation order, so every partial sum is the one FigureYear forms.
+  std::vector<float> sum(years, 0.0f);
+  for (int32_t k = 1; k <= nreal; ++k) {
+    const float* column = outcomes.column(k);
+    for (size_t i = 0; i < years; ++i) sum[i] += column[i];
+  }
+  std::vector<float> mean(years);
+  for (size_t i = 0; i < years; ++i) mean[i] = MeanOf(sum[i], nreal);
+  std::vector<float> sum_sq(years, 0.0f);
+  for (int32_t k = 1; k <= nreal; ++k) {
+    const float* column = outcomes.column(k);
+    for (size_t i = 0; i < years; ++i) {
+      float deviation = column[i] - mean[i];
+      deviation = deviation * deviation;
+      sum_sq[i] += deviation;
+    }
+  }
+  std::vector<YearFigures> figures;
+  for (size_t i = 0; i < years; ++i) {
+    figures.push_back(FinishYear(mean[i], sum_sq[i], nreal, deduct));
+  }
+  return figures;
 }
 
 Summary Summarise(float tcom) {
@@ -158,18 +189,11 @@ ReportFigures ComputeReportFigures(const Project& project,
   ReportFigures figures;
   const int32_t nreal = project.nreal;
 
-  // Each year's flows are read across the columns in place: no copy of a
-  // year grows with the realisations.
-  figures.years.reserve(static_cast<size_t>(nyear > 0 ? nyear : 0));
-  for (int32_t i = 1; i <= nyear; ++i) {
-    figures.years.push_back(
-        FigureFlows([&](int32_t k) { return outcomes.cfs(i, k + 1); }, nreal,
-                    project.deduct));
-  }
+  figures.years = FigureYears(outcomes, nreal, nyear, project.deduct);
   figures.summary = Summarise(tcom);
   figures.nmakeup = nmakeup;
 
-  Histogram h = BuildHistogram(outcomes.rates(), outcomes.irrmin,
+  Histogram h = BuildHistogram(outcomes.rates().first(nreal), outcomes.irrmin,
                                outcomes.irrmax, project.nclass);
   figures.width = h.width;
 

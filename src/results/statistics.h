@@ -35,6 +35,11 @@ struct YearFigures {
 // Precondition: flows is not empty.
 YearFigures FigureYear(std::span<const float> flows, float deduct);
 
+// FigureYear of years 1..nyear over columns 1..nreal of `outcomes`, read in
+// place. Preconditions: nreal >= 1 columns held, nyear <= 60.
+std::vector<YearFigures> FigureYears(const Outcomes& outcomes, int32_t nreal,
+                                     int32_t nyear, float deduct);
+
 // The commissioning and make-up years of the last realisation.
 struct Summary {
   int32_t commissioning_year;  // INT(tcom) + 2

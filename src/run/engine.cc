@@ -64,7 +64,7 @@ class Pipeline {
         events_(events),
         settings_(settings),
         log_(log),
-        ring_(static_cast<size_t>(settings.threads + 2)),
+        ring_(static_cast<size_t>(2 * settings.threads + 2)),
         r1_(project.r1),
         r2_(project.r2) {}
 

@@ -37,7 +37,7 @@ struct RunSettings {
   // depend on it.
   int threads = 1;
   // Realisations handed out to a thread at a time.
-  int32_t batch = 128;
+  int32_t batch = 64;
   // When set, every sign the solver's filter decides is checked against
   // the exact value and counted here (slow; for checking the filter).
   SolverAudit* audit = nullptr;
