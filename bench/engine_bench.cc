@@ -81,6 +81,26 @@ void BM_BuildAndSolveRealisation(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndSolveRealisation);
 
+// The build alone (no solve), per realisation.
+void BM_BuildRealisation(benchmark::State& state) {
+  Example example = LoadExample();
+  constexpr int kRealisations = 256;
+  std::vector<std::vector<float>> deviates(kRealisations);
+  for (auto& one : deviates) {
+    DrawRealisationDeviates(example.project, example.field, example.stream,
+                            one);
+  }
+  CashFlow block1;
+  int k = 0;
+  for (auto _ : state) {
+    DeviateCursor cursor(deviates[k]);
+    BuildCashFlow(example.project, example.field, cursor, k + 1, block1);
+    benchmark::DoNotOptimize(block1.cf.data());
+    k = (k + 1) % kRealisations;
+  }
+}
+BENCHMARK(BM_BuildRealisation);
+
 // A whole run of `range(0)` realisations on `range(1)` threads; the rate is
 // realisations a second.
 void BM_Run(benchmark::State& state) {

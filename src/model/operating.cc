@@ -25,7 +25,8 @@ long double FullOutputValue(const Project& project, float capfac, float price) {
 }
 
 // One deviate mapped through `p`; recorded as quantity `q` when tallied.
-float Draw(NormalSource& source, const Triple& p, DrawTally* tally = nullptr,
+template <typename Source>
+float Draw(Source& source, const Triple& p, DrawTally* tally = nullptr,
            int q = 0) {
   float z = source.gasdev();
   float value = gauss(z, p);
@@ -141,8 +142,13 @@ float LastYearAmount(const Project& project, float capfac, float price,
                   omesc, frac2, t);
 }
 
-MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
-                            NormalSource& source, DrawTally* tally) {
+namespace {
+
+// The model's routines over any source of deviates: called with the
+// engine's cursor, whose class is final, they draw without a virtual call.
+template <typename Source>
+MakeUpBatch SizeBatch(const Project& project, float mktarget, Source& source,
+                      DrawTally* tally) {
   MakeUpBatch batch;
   // Output and cost of a well come from one deviate, so they move together.
   do {
@@ -166,6 +172,13 @@ MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
   return batch;
 }
 
+}  // namespace
+
+MakeUpBatch SizeMakeUpBatch(const Project& project, float mktarget,
+                            NormalSource& source, DrawTally* tally) {
+  return SizeBatch(project, mktarget, source, tally);
+}
+
 float MakeUpTarget(const Project& project) {
   return static_cast<float>(static_cast<long double>(project.capacity) *
                             kMakeUpShare);
@@ -178,9 +191,11 @@ int64_t OperatingDeviatesBeforeMakeUp(const Project& project) {
   return 5 + 3 * years;
 }
 
-int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
-                           NormalSource& source, CashFlow& block1,
-                           DrawTally* tally) {
+namespace {
+
+template <typename Source>
+int32_t BookYears(const Project& project, float tcom, int32_t ireal,
+                  Source& source, CashFlow& block1, DrawTally* tally) {
   float capfac = Draw(source, project.capfac, tally, kCapacityFactor);
   // This first growth rate is redrawn below before anything uses it; its
   // deviate still belongs to the stream.
@@ -229,11 +244,25 @@ int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
   }
 
   float mktarget = MakeUpTarget(project);
-  MakeUpBatch first = SizeMakeUpBatch(project, mktarget, source, tally);
+  MakeUpBatch first = SizeBatch(project, mktarget, source, tally);
   BookAmount(block1, AddYears(icom, kFirstMakeUpAfter), first.mkcost, ireal);
-  MakeUpBatch second = SizeMakeUpBatch(project, mktarget, source, tally);
+  MakeUpBatch second = SizeBatch(project, mktarget, source, tally);
   BookAmount(block1, AddYears(icom, kSecondMakeUpAfter), second.mkcost, ireal);
   return second.nmakeup;
+}
+
+}  // namespace
+
+int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
+                           NormalSource& source, CashFlow& block1,
+                           DrawTally* tally) {
+  return BookYears(project, tcom, ireal, source, block1, tally);
+}
+
+int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
+                           DeviateCursor& source, CashFlow& block1,
+                           DrawTally* tally) {
+  return BookYears(project, tcom, ireal, source, block1, tally);
 }
 
 }  // namespace kestrune

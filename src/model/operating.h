@@ -108,6 +108,10 @@ inline constexpr int64_t kDeviatesBeforeBookingBeyondRecord = 5 + 3 * 61;
 int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
                            NormalSource& source, CashFlow& block1,
                            DrawTally* tally = nullptr);
+// The same from deviates drawn beforehand, without a virtual call each.
+int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
+                           DeviateCursor& source, CashFlow& block1,
+                           DrawTally* tally = nullptr);
 
 }  // namespace kestrune
 

@@ -9,8 +9,12 @@
 
 namespace kestrune {
 
-ActivityDraws DrawActivities(const Project& project, const WellField& field,
-                             NormalSource& source, DrawTally* tally) {
+namespace {
+
+// The routines over any source of deviates (see operating.cc).
+template <typename Source>
+ActivityDraws Activities(const Project& project, const WellField& field,
+                         Source& source, DrawTally* tally) {
   ActivityDraws draws;
   // Rows 1..nact-1 of the table in increasing order: the preparation stage,
   // then the first drilling sequence, then the second.
@@ -34,6 +38,13 @@ ActivityDraws DrawActivities(const Project& project, const WellField& field,
     }
   }
   return draws;
+}
+
+}  // namespace
+
+ActivityDraws DrawActivities(const Project& project, const WellField& field,
+                             NormalSource& source, DrawTally* tally) {
+  return Activities(project, field, source, tally);
 }
 
 Schedule LayOutSchedule(const WellField& field, const ActivityValues& dur) {
@@ -88,11 +99,14 @@ void SpreadCost(float start, float end, float cost, int32_t ireal,
              ireal);
 }
 
-LastRealisation BuildCashFlow(const Project& project, const WellField& field,
-                              NormalSource& source, int32_t ireal,
-                              CashFlow& block1, DrawTally* tally) {
+namespace {
+
+template <typename Source>
+LastRealisation Build(const Project& project, const WellField& field,
+                      Source& source, int32_t ireal, CashFlow& block1,
+                      DrawTally* tally) {
   block1.cf.fill(0.0f);
-  ActivityDraws draws = DrawActivities(project, field, source, tally);
+  ActivityDraws draws = Activities(project, field, source, tally);
   Schedule schedule = LayOutSchedule(field, draws.dur);
   for (int32_t i = 1; i <= field.nact; ++i) {
     SpreadCost(schedule.tstart[i - 1], schedule.tend[i - 1], draws.cost[i - 1],
@@ -102,6 +116,20 @@ LastRealisation BuildCashFlow(const Project& project, const WellField& field,
   int32_t nmakeup =
       BookOperatingYears(project, tcom, ireal, source, block1, tally);
   return {tcom, nmakeup};
+}
+
+}  // namespace
+
+LastRealisation BuildCashFlow(const Project& project, const WellField& field,
+                              NormalSource& source, int32_t ireal,
+                              CashFlow& block1, DrawTally* tally) {
+  return Build(project, field, source, ireal, block1, tally);
+}
+
+LastRealisation BuildCashFlow(const Project& project, const WellField& field,
+                              DeviateCursor& source, int32_t ireal,
+                              CashFlow& block1, DrawTally* tally) {
+  return Build(project, field, source, ireal, block1, tally);
 }
 
 namespace {

@@ -74,6 +74,10 @@ struct LastRealisation {
 LastRealisation BuildCashFlow(const Project& project, const WellField& field,
                               NormalSource& source, int32_t ireal,
                               CashFlow& block1, DrawTally* tally = nullptr);
+// The same from deviates drawn beforehand, without a virtual call each.
+LastRealisation BuildCashFlow(const Project& project, const WellField& field,
+                              DeviateCursor& source, int32_t ireal,
+                              CashFlow& block1, DrawTally* tally = nullptr);
 
 // Draws from `stream` every deviate that the next realisation takes, in
 // the order BuildCashFlow takes them, and appends them to `deviates`: one

@@ -11,9 +11,14 @@ namespace kestrune {
 // p[1] + z * (p[2] - p[1]) for z > 0, else p[1] + z * (p[1] - p[0]); formed
 // in extended precision (difference, product, sum) and rounded once.
 // (Defined here: every realisation maps some hundred deviates.)
+//
+// The side is chosen by indexing the triple, not by a branch: the sign of a
+// deviate is as likely one way as the other, so a branch would be
+// mispredicted half the time. Either way the same difference of the same
+// two singles is formed.
 inline float gauss(float z, const Triple& p) {
-  long double spread = z > 0.0f ? static_cast<long double>(p[2]) - p[1]
-                                : static_cast<long double>(p[1]) - p[0];
+  const float* side = p.data() + (z > 0.0f);  // a not-a-number z: lower
+  long double spread = static_cast<long double>(side[1]) - side[0];
   return static_cast<float>(p[1] + z * spread);
 }
 
@@ -21,8 +26,8 @@ inline float gauss(float z, const Triple& p) {
 // the model uses it for the second quantity taken from one deviate.
 inline float interp(float z, const Triple& p) {
   if (z == 0.0f) return p[1];
-  long double spread = z < 0.0f ? static_cast<long double>(p[1]) - p[0]
-                                : static_cast<long double>(p[2]) - p[1];
+  const float* side = p.data() + !(z < 0.0f);  // a not-a-number z: upper
+  long double spread = static_cast<long double>(side[1]) - side[0];
   return static_cast<float>(p[1] + z * spread);
 }
 
