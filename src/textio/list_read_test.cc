@@ -280,6 +280,77 @@ TEST(ListReadTest, FailureDiscardsTheRestOfTheRecord) {
   EXPECT_EQ(in.Integer(), 42);
 }
 
+// A value that fails on the end of its record (a lone sign, an exponent
+// letter without digits, the first letters of "inf" or "nan", a repeat count
+// in front of such a value) leaves that end to the statement's closing skip:
+// the next statement reads the next record, whatever ends the line, and at
+// the end of the input it meets the end of the input.
+TEST(ListReadTest, FailureAtTheEndOfTheRecordKeepsTheNextRecord) {
+  struct Case {
+    const char* kinds;  // one letter an item: i integer, r real, t text
+    const char* record;
+    const char* message;
+  } cases[] = {
+      {"i", "-", "Bad integer for item 1 in list input"},
+      {"i", "+", "Bad integer for item 1 in list input"},
+      {"i", "  -", "Bad integer for item 1 in list input"},
+      {"i", "1*-", "Bad integer for item 1 in list input"},
+      {"ii", "3*+", "Bad integer for item 1 in list input"},
+      {"ii", "5,-", "Bad integer for item 2 in list input"},
+      {"i", "'", "Bad integer for item 1 in list input"},
+      {"r", "1.5e", "Bad real number in item 1 of list input"},
+      {"r", "1.5D", "Bad real number in item 1 of list input"},
+      {"r", "1.5e+", "Bad real number in item 1 of list input"},
+      {"r", "-2d-", "Bad real number in item 1 of list input"},
+      {"r", "2+", "Bad real number in item 1 of list input"},
+      {"r", "2*1e", "Bad real number in item 1 of list input"},
+      {"r", "\"", "Bad real number in item 1 of list input"},
+      {"r", "i", "Bad infinity in item 1 of list input"},
+      {"r", "-in", "Bad infinity in item 1 of list input"},
+      {"r", "infi", "Bad infinity in item 1 of list input"},
+      {"r", "INFINIT", "Bad infinity in item 1 of list input"},
+      {"r", "n", "Bad not-a-number in item 1 of list input"},
+      {"r", "+Na", "Bad not-a-number in item 1 of list input"},
+      {"r", "nan(", "Bad real number in item 1 of list input"},
+      {"r", "nan(7", "Bad real number in item 1 of list input"},
+      {"t", "0*", "Zero repeat count in item 1 of list input"},
+      {"t", "200000001*", "Repeat count overflow in item 1 of list input"},
+      {"it", "2*5",
+       "Read type INTEGER where CHARACTER was expected for item 2"},
+      {"ti", "2*x",
+       "Read type CHARACTER where INTEGER was expected for item 2"},
+      {"ti", "'a b' -", "Bad integer for item 2 in list input"},
+      {"tr", "'split\nname' 1e", "Bad real number in item 2 of list input"},
+  };
+  for (const Case& c : cases) {
+    for (const char* line_end : {"\n", "\r\n", ""}) {
+      SCOPED_TRACE(std::string(c.record) + " ending in " +
+                   (*line_end ? line_end : "end of input"));
+      Input in(std::string(c.record) + line_end + (*line_end ? "7\n" : ""));
+      int32_t integer = 0;
+      float real = 0;
+      std::string text(8, ' ');
+      std::vector<ReadItem> items;
+      for (const char* kind = c.kinds; *kind; ++kind) {
+        items.push_back(*kind == 'i'   ? ReadItem::Integer(integer)
+                        : *kind == 'r' ? ReadItem::Real(real)
+                                       : ReadItem::Text(text));
+      }
+      ReadResult r = in.Read(items);
+      EXPECT_EQ(r.outcome, Outcome::kBadValue);
+      EXPECT_EQ(r.message, c.message);
+      int32_t next = 0;
+      ReadResult after = in.Read({ReadItem::Integer(next)});
+      if (*line_end) {
+        EXPECT_TRUE(after.ok());
+        EXPECT_EQ(next, 7);
+      } else {
+        EXPECT_EQ(after.outcome, Outcome::kEndOfInput);
+      }
+    }
+  }
+}
+
 TEST(ListReadTest, RecordLongerThanTheLimit) {
   Input in("123456789012\n5\n", 10);
   int32_t v = 0;
