@@ -151,18 +151,26 @@ RecordReader& Io::ReaderFor(int unit) {
   return *file->reader;
 }
 
+ReadResult Io::ReadStatement(int unit, int line,
+                             std::span<const ReadItem> items) {
+  try {
+    return ReadList(ReaderFor(unit), items);
+  } catch (const RecordLimitExceeded&) {
+    throw ProgramEnd::RunTimeError(
+        LocusOf(unit, line), "Reading more data than the record size (RECL)");
+  }
+}
+
 void Io::Read(int unit, int line, std::span<const ReadItem> items) {
-  ReadResult result = ReadList(ReaderFor(unit), items);
+  ReadResult result = ReadStatement(unit, line, items);
   if (!result.ok()) {
     throw ProgramEnd::RunTimeError(LocusOf(unit, line), result.message);
   }
 }
 
-// With an error branch the statement reports nothing, so its line is not
-// needed.
-ReadResult::Outcome Io::ReadOrFail(int unit, int /*line*/,
+ReadResult::Outcome Io::ReadOrFail(int unit, int line,
                                    std::span<const ReadItem> items) {
-  return ReadList(ReaderFor(unit), items).outcome;
+  return ReadStatement(unit, line, items).outcome;
 }
 
 void Io::SkipRecord(int unit, int line) { Read(unit, line, {}); }
@@ -258,7 +266,8 @@ void Io::Pause(std::string_view text) {
   line += text;
   line += " statement executed.  Hit Return to continue\n";
   WriteErr(line);
-  ReadResult result = ReadList(console_reader_, {});
+  // Line 0: the pause's report has no locus line.
+  ReadResult result = ReadStatement(kConsoleIn, 0, {});
   if (!result.ok()) {
     throw ProgramEnd::RunTimeError(Locus::None(), result.message);
   }

@@ -69,7 +69,9 @@ class Io {
   }
 
   // Free-format read with an error branch: a bad value or the end of the
-  // input returns to the caller without any message.
+  // input returns to the caller without any message. A record longer than
+  // the record limit is no bad value: it ends the program, with or without
+  // an error branch, at the statement's line.
   ReadResult::Outcome ReadOrFail(int unit, int line,
                                  std::span<const ReadItem> items);
   ReadResult::Outcome ReadOrFail(int unit, int line,
@@ -115,14 +117,21 @@ class Io {
   // unit, its file name; no locus when `line` is 0.
   Locus LocusOf(int unit, int line);
 
-  // The record limit of units connected later (tests use small limits).
-  void set_record_limit(int64_t limit) { record_limit_ = limit; }
+  // The record limit of the console input and of units connected later
+  // (tests use small limits).
+  void set_record_limit(int64_t limit) {
+    record_limit_ = limit;
+    console_reader_.set_record_limit(limit);
+  }
 
  private:
   struct FileUnit;
 
   FileUnit* Find(int unit);
   RecordReader& ReaderFor(int unit);
+  // Runs one free-format read on `unit`; an over-long record ends the
+  // program here, for every read statement.
+  ReadResult ReadStatement(int unit, int line, std::span<const ReadItem> items);
   void EmitRecord(int unit, int line, std::string record);
   void WriteConsoleRecord(int line, std::string record);
   void WriteFileRecord(FileUnit& file, int line, std::string record);

@@ -354,7 +354,7 @@ class Parser {
 };
 
 // The statement itself; a failure leaves it by throwing Failure (or
-// RecordLimitExceeded from the reader).
+// RecordLimitExceeded from the reader, which ReadList lets through).
 void ReadStatement(RecordReader& reader, std::span<const ReadItem> items) {
   if (items.empty()) {
     // A record skip: it needs a record to skip, even a last one without a
@@ -407,24 +407,15 @@ void ReadStatement(RecordReader& reader, std::span<const ReadItem> items) {
 }  // namespace
 
 ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items) {
-  Failure failure;
   try {
     ReadStatement(reader, items);
     return {};
-  } catch (Failure& thrown) {
-    failure = std::move(thrown);
-  } catch (const RecordLimitExceeded&) {
-    failure = {ReadResult::Outcome::kBadValue,
-               "Reading more data than the record size (RECL)"};
-  }
-  if (failure.outcome == ReadResult::Outcome::kBadValue) {
-    try {
+  } catch (Failure& failure) {
+    if (failure.outcome == ReadResult::Outcome::kBadValue) {
       reader.DiscardRecord();
-    } catch (const RecordLimitExceeded&) {
-      // The rest of an over-long record is gone either way.
     }
+    return {failure.outcome, std::move(failure.message)};
   }
-  return {failure.outcome, std::move(failure.message)};
 }
 
 }  // namespace kestrune

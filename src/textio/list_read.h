@@ -59,6 +59,10 @@ struct ReadResult {
 // record with it, so the next statement starts on the record after the one
 // in which the failure happened. A statement without items reads one
 // record; it fails with "End of file" only when no record is left at all.
+//
+// A record longer than the reader's limit is no bad value: RecordLimitExceeded
+// goes through to the caller, which ends the program whether or not the
+// statement has an error branch.
 ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items);
 
 }  // namespace kestrune

@@ -351,13 +351,25 @@ TEST(ListReadTest, FailureAtTheEndOfTheRecordKeepsTheNextRecord) {
   }
 }
 
-TEST(ListReadTest, RecordLongerThanTheLimit) {
-  Input in("123456789012\n5\n", 10);
+// A record longer than the limit is no bad value: the reader's exception
+// goes through, for a statement with items and for a record skip alike. A
+// record of exactly the limit, line end not counted, is read.
+TEST(ListReadTest, RecordLongerThanTheLimitIsNoBadValue) {
+  Input in("1234567890\r\n12345678901\n", 10);
+  EXPECT_EQ(in.Integer(), 1234567890);
   int32_t v = 0;
-  ReadResult r = in.Read({ReadItem::Integer(v)});
-  EXPECT_EQ(r.outcome, Outcome::kBadValue);
-  EXPECT_EQ(r.message, "Reading more data than the record size (RECL)");
-  EXPECT_EQ(in.Integer(), 5);
+  EXPECT_THROW(in.Read({ReadItem::Integer(v)}), RecordLimitExceeded);
+  EXPECT_EQ(v, 0);
+
+  Input values_then_long_rest("5 abcdefghij\n", 10);
+  EXPECT_THROW(values_then_long_rest.Read({ReadItem::Integer(v)}),
+               RecordLimitExceeded);
+  Input failure_then_long_rest("x abcdefghij\n", 10);
+  EXPECT_THROW(failure_then_long_rest.Read({ReadItem::Integer(v)}),
+               RecordLimitExceeded);
+  Input skipped("label line\nlabel line!\n", 10);
+  EXPECT_TRUE(skipped.Read({}).ok());
+  EXPECT_THROW(skipped.Read({}), RecordLimitExceeded);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // End-to-end runs of the built program. Each folder under cases/ is one run:
 //   stdin              what the user types (piped)
+//   stdin-generated    in place of stdin, for input too big to keep: one
+//                      piece a line, fed in order through a pipe:
+//                        file NAME           the bytes of the case's file NAME
+//                        repeat BYTE COUNT   the byte (decimal) COUNT times
 //   input/             files the run starts with, copied into a fresh folder
 //   modes              optional lines "<octal mode> <name>" applied to inputs
 //   address-space      optional limit of the run's address space, in bytes
@@ -12,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,10 +24,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,13 +46,80 @@ struct RunResult {
   int status = -1;
 };
 
-// Runs the program in `work` with `stdin_path` as its standard input.
-RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
+// Writes all of `data` to `fd`; false once the reader has gone.
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t written = ::write(fd, data, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Feeds the pieces of `dir`/stdin-generated into `fd` (the child that does
+// it ends when the program stops reading).
+void FeedGenerated(const fs::path& dir, int fd) {
+  ::signal(SIGPIPE, SIG_IGN);
+  std::istringstream pieces(ReadBytes(dir / "stdin-generated"));
+  std::string line;
+  while (std::getline(pieces, line)) {
+    std::istringstream piece(line);
+    std::string kind;
+    piece >> kind;
+    if (kind == "file") {
+      std::string name;
+      piece >> name;
+      std::string bytes = ReadBytes(dir / name);
+      if (!WriteAll(fd, bytes.data(), bytes.size())) break;
+    } else if (kind == "repeat") {
+      int byte = 0;
+      unsigned long long count = 0;
+      piece >> byte >> count;
+      const std::string block(size_t{1} << 20, static_cast<char>(byte));
+      while (count > 0) {
+        size_t n = std::min<unsigned long long>(count, block.size());
+        if (!WriteAll(fd, block.data(), n)) return;
+        count -= n;
+      }
+    } else if (!kind.empty()) {
+      _exit(126);  // a piece this harness does not know
+    }
+  }
+}
+
+// The case's standard input, ready to read: its stdin file, or a pipe that
+// a child process (`*feeder`, else -1) fills from stdin-generated.
+int OpenStdin(const fs::path& dir, pid_t* feeder) {
+  *feeder = -1;
+  if (!fs::exists(dir / "stdin-generated")) {
+    return ::open((dir / "stdin").c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  // A wider pipe takes fewer switches between feeder and program.
+  (void)::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+  *feeder = ::fork();
+  if (*feeder == 0) {
+    ::close(ends[0]);
+    FeedGenerated(dir, ends[1]);
+    _exit(0);
+  }
+  ::close(ends[1]);
+  return ends[0];
+}
+
+// Runs the program in `work` with the standard input of case `dir`.
+RunResult RunProgram(const fs::path& work, const fs::path& dir,
                      rlim_t address_space) {
   const kestrune::ScratchDir capture;
+  pid_t feeder = -1;
+  int in = OpenStdin(dir, &feeder);
   pid_t pid = ::fork();
   if (pid == 0) {
-    int in = ::open(stdin_path.c_str(), O_RDONLY);
     int out = ::open((capture / "out").c_str(), O_WRONLY | O_CREAT, 0644);
     int err = ::open((capture / "err").c_str(), O_WRONLY | O_CREAT, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(work.c_str()) != 0) _exit(127);
@@ -60,8 +134,15 @@ RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
     ::execl(KESTRUNE_BINARY, KESTRUNE_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
+  if (in >= 0) ::close(in);
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
+  if (feeder > 0) {
+    int feeder_status = 0;
+    ::waitpid(feeder, &feeder_status, 0);
+    EXPECT_TRUE(WIFEXITED(feeder_status) && WEXITSTATUS(feeder_status) == 0)
+        << "stdin-generated could not be fed";
+  }
   RunResult run;
   run.status =
       WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
@@ -104,7 +185,7 @@ void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
   if (fs::exists(dir / "address-space")) {
     address_space = std::stoull(ReadBytes(dir / "address-space"));
   }
-  RunResult run = RunProgram(work, dir / "stdin", address_space);
+  RunResult run = RunProgram(work, dir, address_space);
 
   // Written: every file the run created, and every input it changed.
   std::set<std::string> written;
