@@ -189,6 +189,9 @@ void Io::Open(int unit, std::string_view name_field, OpenStatus status,
     throw ProgramEnd::RunTimeError(Locus::Open(line, name), OsText(err));
   };
   if (name.size() > kLongestName) fail(ENOENT);
+  // The platform takes a name up to its first NUL byte; a name that holds
+  // one would open some other file (a shorter name), so it opens none.
+  if (name.find('\0') != std::string::npos) fail(EINVAL);
 
   bool read_only = true;
   int fd;
@@ -224,6 +227,8 @@ void Io::Open(int unit, std::string_view name_field, OpenStatus status,
 bool Io::Exists(std::string_view name_field) const {
   std::string name = Trimmed(name_field);
   if (name.empty() || name.size() > kLongestName) return false;
+  // No file has a NUL byte in its name (see Open).
+  if (name.find('\0') != std::string::npos) return false;
   for (const auto& [number, file] : files_) {
     if (file->name == name) return true;
   }

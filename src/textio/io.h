@@ -89,11 +89,14 @@ class Io {
   // write permission bit at all) is connected for reading only; an "old"
   // file is always connected for reading only; otherwise for reading and
   // writing. Nothing is emptied: the first record written goes to the start
-  // of the file and the file is cut after it.
+  // of the file and the file is cut after it. A name longer than 259
+  // characters fails as a missing file; a name holding a NUL byte fails as
+  // an invalid argument (EINVAL), its bytes shown as they are.
   void Open(int unit, std::string_view name_field, OpenStatus status, int line);
 
-  // True if a file or directory of that name exists. An all-blank name, and
-  // a name longer than 259 characters, do not exist. Never fails.
+  // True if a file or directory of that name exists. An all-blank name, a
+  // name longer than 259 characters and a name holding a NUL byte do not
+  // exist. Never fails.
   bool Exists(std::string_view name_field) const;
 
   // Writes the unit's pending output and releases the file. Closing a unit

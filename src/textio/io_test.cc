@@ -164,6 +164,24 @@ TEST_F(IoTest, Exists) {
   EXPECT_FALSE(io_.Exists(std::string(260, 'a')));
 }
 
+// The platform would take such a name up to its NUL byte and find or
+// replace another file; here it names none, and its bytes show as typed.
+TEST_F(IoTest, NameHoldingANulByteNamesNoFile) {
+  WriteBytes("p.dat", "keep me\n");
+  std::string name("p.dat\0x", 7);
+  name.resize(20, ' ');
+  EXPECT_FALSE(io_.Exists(name));
+  for (OpenStatus status : {OpenStatus::kOld, OpenStatus::kUnknown}) {
+    int ended = 0;
+    EXPECT_EQ(Ending([&] { io_.Open(2, name, status, 111); }, &ended),
+              "At line 111 of file Kestrune file: \"" + name.substr(0, 7) +
+                  "\"\n" + kNoTrace + "Run-time error: Invalid argument\n");
+    EXPECT_EQ(ended, 2);
+  }
+  EXPECT_EQ(ReadBytes("p.dat"), "keep me\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);
+}
+
 TEST_F(IoTest, ConsoleRefusalEndsTheProgram) {
   out_.refuse_with = ENOSPC;
   int status = 0;
