@@ -7,6 +7,8 @@
 //   input/             files the run starts with, copied into a fresh folder
 //   modes              optional lines "<octal mode> <name>" applied to inputs
 //   address-space      optional limit of the run's address space, in bytes
+//                      (such cases form their own suite, AddressSpaceCases,
+//                      which skips itself under the sanitizers)
 //   same-run-input/    optional second set of inputs that must give the
 //                      very same run
 //   expected/stdout, expected/stderr, expected/exit-status
@@ -151,10 +153,14 @@ RunResult RunProgram(const fs::path& work, const fs::path& dir,
   return run;
 }
 
-std::vector<std::string> CaseNames() {
+// The cases that run under a limit of the address space, or the others.
+std::vector<std::string> CaseNames(bool address_limited) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(KESTRUNE_CASES_DIR)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename());
+    if (entry.is_directory() &&
+        fs::exists(entry.path() / "address-space") == address_limited) {
+      names.push_back(entry.path().filename());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -230,6 +236,12 @@ class RunCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RunCase, MatchesItsFixture) {
   const fs::path dir = fs::path(KESTRUNE_CASES_DIR) / GetParam();
+#ifdef KESTRUNE_SANITIZED
+  if (fs::exists(dir / "address-space")) {
+    GTEST_SKIP() << "a limited address space leaves no room for the "
+                    "sanitizer's shadow memory";
+  }
+#endif
   CheckCase(dir, dir / "input", std::getenv("KESTRUNE_E2E_UPDATE") != nullptr);
   // A case may hold a second set of inputs that must give the very same
   // run (a project file laid out differently, say).
@@ -239,12 +251,16 @@ TEST_P(RunCase, MatchesItsFixture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunCase, ::testing::ValuesIn(CaseNames()),
-                         [](const auto& param_info) {
-                           std::string name = param_info.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunCase, ::testing::ValuesIn(CaseNames(false)),
+                         TestName);
+INSTANTIATE_TEST_SUITE_P(AddressSpaceCases, RunCase,
+                         ::testing::ValuesIn(CaseNames(true)), TestName);
 
 // On a terminal the program sets the window title, clears the screen and
 // shows its code page 437 bytes as UTF-8.
