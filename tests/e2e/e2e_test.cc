@@ -74,13 +74,13 @@ void FeedGenerated(const fs::path& dir, int fd) {
     piece >> kind;
     if (kind == "file") {
       std::string name;
-      piece >> name;
+      if (!(piece >> name) || !fs::is_regular_file(dir / name)) _exit(126);
       std::string bytes = ReadBytes(dir / name);
-      if (!WriteAll(fd, bytes.data(), bytes.size())) break;
+      if (!WriteAll(fd, bytes.data(), bytes.size())) return;
     } else if (kind == "repeat") {
       int byte = 0;
       unsigned long long count = 0;
-      piece >> byte >> count;
+      if (!(piece >> byte >> count)) _exit(126);
       const std::string block(size_t{1} << 20, static_cast<char>(byte));
       while (count > 0) {
         size_t n = std::min<unsigned long long>(count, block.size());
