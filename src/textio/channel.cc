@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -37,8 +38,7 @@ int StringSink::Write(const char* data, size_t n) {
 }
 
 long StringSource::Read(char* buffer, size_t n) {
-  size_t left = data_.size() - pos_;
-  if (n > left) n = left;
+  n = std::min({n, chunk_, data_.size() - pos_});
   std::memcpy(buffer, data_.data() + pos_, n);
   pos_ += n;
   return static_cast<long>(n);

@@ -6,6 +6,7 @@
 #define KESTRUNE_TEXTIO_CHANNEL_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kestrune {
@@ -59,14 +60,17 @@ class StringSink : public ByteSink {
   std::string data_;
 };
 
-// A source that hands out a fixed string, then the end of the input.
+// A source that hands out a fixed string, then the end of the input; at
+// most `chunk` bytes a read, as a pipe may.
 class StringSource : public ByteSource {
  public:
-  explicit StringSource(std::string data) : data_(std::move(data)) {}
+  explicit StringSource(std::string data, size_t chunk = SIZE_MAX)
+      : data_(std::move(data)), chunk_(chunk) {}
   long Read(char* buffer, size_t n) override;
 
  private:
   std::string data_;
+  size_t chunk_;
   size_t pos_ = 0;
 };
 

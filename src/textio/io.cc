@@ -151,8 +151,18 @@ RecordReader& Io::ReaderFor(int unit) {
   return *file->reader;
 }
 
+ReadResult Io::ReadStatement(int unit, int line,
+                             std::span<const ReadItem> items) {
+  try {
+    return ReadList(ReaderFor(unit), items);
+  } catch (const RecordLimitExceeded&) {
+    throw ProgramEnd::RunTimeError(
+        LocusOf(unit, line), "Reading more data than the record size (RECL)");
+  }
+}
+
 void Io::Read(int unit, int line, std::span<const ReadItem> items) {
-  ReadResult result = ReadList(ReaderFor(unit), items);
+  ReadResult result = ReadStatement(unit, line, items);
   if (!result.ok()) {
     Locus locus = LocusOf(unit, line);
     if (unit != kConsoleIn) locus.record = result.record;
@@ -160,11 +170,9 @@ void Io::Read(int unit, int line, std::span<const ReadItem> items) {
   }
 }
 
-// With an error branch the statement reports nothing, so its line is not
-// needed.
-ReadResult::Outcome Io::ReadOrFail(int unit, int /*line*/,
+ReadResult::Outcome Io::ReadOrFail(int unit, int line,
                                    std::span<const ReadItem> items) {
-  return ReadList(ReaderFor(unit), items).outcome;
+  return ReadStatement(unit, line, items).outcome;
 }
 
 void Io::SkipRecord(int unit, int line) { Read(unit, line, {}); }
@@ -184,6 +192,9 @@ void Io::Open(int unit, std::string_view name_field, OpenStatus status,
     throw ProgramEnd::RunTimeError(Locus::Open(line, name), OsText(err));
   };
   if (!names_as_given_ && name.size() > kLongestName) fail(ENOENT);
+  // The platform takes a name up to its first NUL byte; a name that holds
+  // one would open some other file (a shorter name), so it opens none.
+  if (name.find('\0') != std::string::npos) fail(EINVAL);
 
   bool read_only = true;
   int fd;
@@ -219,6 +230,8 @@ void Io::Open(int unit, std::string_view name_field, OpenStatus status,
 bool Io::Exists(std::string_view name_field) const {
   std::string name = Trimmed(name_field);
   if (name.empty() || name.size() > kLongestName) return false;
+  // No file has a NUL byte in its name (see Open).
+  if (name.find('\0') != std::string::npos) return false;
   for (const auto& [number, file] : files_) {
     if (file->name == name) return true;
   }
@@ -261,7 +274,8 @@ void Io::Pause(std::string_view text) {
   line += text;
   line += " statement executed.  Hit Return to continue\n";
   WriteErr(line);
-  ReadResult result = ReadList(console_reader_, {});
+  // Line 0: the pause's report has no locus line.
+  ReadResult result = ReadStatement(kConsoleIn, 0, {});
   if (!result.ok()) {
     throw ProgramEnd::RunTimeError(Locus::None(), result.message);
   }

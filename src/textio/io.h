@@ -71,7 +71,9 @@ class Io : public RecordOutput {
   }
 
   // Free-format read with an error branch: a bad value or the end of the
-  // input returns to the caller without any message.
+  // input returns to the caller without any message. A record longer than
+  // the record limit is no bad value: it ends the program, with or without
+  // an error branch, at the statement's line.
   ReadResult::Outcome ReadOrFail(int unit, int line,
                                  std::span<const ReadItem> items);
   ReadResult::Outcome ReadOrFail(int unit, int line,
@@ -89,11 +91,14 @@ class Io : public RecordOutput {
   // write permission bit at all) is connected for reading only; an "old"
   // file is always connected for reading only; otherwise for reading and
   // writing. Nothing is emptied: the first record written goes to the start
-  // of the file and the file is cut after it.
+  // of the file and the file is cut after it. A name longer than 259
+  // characters fails as a missing file; a name holding a NUL byte fails as
+  // an invalid argument (EINVAL), its bytes shown as they are.
   void Open(int unit, std::string_view name_field, OpenStatus status, int line);
 
-  // True if a file or directory of that name exists. An all-blank name, and
-  // a name longer than 259 characters, do not exist. Never fails.
+  // True if a file or directory of that name exists. An all-blank name, a
+  // name longer than 259 characters and a name holding a NUL byte do not
+  // exist. Never fails.
   bool Exists(std::string_view name_field) const;
 
   // Writes the unit's pending output and releases the file. Closing a unit
@@ -117,8 +122,12 @@ class Io : public RecordOutput {
   // unit, its file name; no locus when `line` is 0.
   Locus LocusOf(int unit, int line);
 
-  // The record limit of units connected later (tests use small limits).
-  void set_record_limit(int64_t limit) { record_limit_ = limit; }
+  // The record limit of the console input and of units connected later
+  // (tests use small limits).
+  void set_record_limit(int64_t limit) {
+    record_limit_ = limit;
+    console_reader_.set_record_limit(limit);
+  }
 
   // Names given to Open are paths as they stand: no trailing blanks are
   // removed and no length limit applies (a scripted run's file names come
@@ -130,6 +139,9 @@ class Io : public RecordOutput {
 
   FileUnit* Find(int unit);
   RecordReader& ReaderFor(int unit);
+  // Runs one free-format read on `unit`; an over-long record ends the
+  // program here, for every read statement.
+  ReadResult ReadStatement(int unit, int line, std::span<const ReadItem> items);
   void EmitRecord(int unit, int line, std::string record);
   void WriteConsoleRecord(int line, std::string record);
   void WriteFileRecord(FileUnit& file, int line, std::string record);

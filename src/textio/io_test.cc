@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "textio/scratch_dir_testutil.h"
@@ -162,6 +164,24 @@ TEST_F(IoTest, Exists) {
   EXPECT_FALSE(io_.Exists(std::string(260, 'a')));
 }
 
+// The platform would take such a name up to its NUL byte and find or
+// replace another file; here it names none, and its bytes show as typed.
+TEST_F(IoTest, NameHoldingANulByteNamesNoFile) {
+  WriteBytes("p.dat", "keep me\n");
+  std::string name("p.dat\0x", 7);
+  name.resize(20, ' ');
+  EXPECT_FALSE(io_.Exists(name));
+  for (OpenStatus status : {OpenStatus::kOld, OpenStatus::kUnknown}) {
+    int ended = 0;
+    EXPECT_EQ(Ending([&] { io_.Open(2, name, status, 111); }, &ended),
+              "At line 111 of file Kestrune file: \"" + name.substr(0, 7) +
+                  "\"\n" + kNoTrace + "Run-time error: Invalid argument\n");
+    EXPECT_EQ(ended, 2);
+  }
+  EXPECT_EQ(ReadBytes("p.dat"), "keep me\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);
+}
+
 TEST_F(IoTest, ConsoleRefusalEndsTheProgram) {
   out_.refuse_with = ENOSPC;
   int status = 0;
@@ -248,6 +268,76 @@ TEST(IoPauseTest, PauseWithEndedInputHasNoLocus) {
     EXPECT_EQ(io.Finish(end), 2);
     EXPECT_EQ(err.data(),
               std::string(kNoTrace) + "Run-time error: End of file\n");
+  }
+}
+
+// A record longer than the record limit ends the program at the statement
+// that meets it, on the console and on a file, with an error branch or
+// without, and in a pause (which has no locus line).
+TEST(IoRecordLimitTest, OverLongRecordEndsEveryRead) {
+  const ScratchDir dir;
+  const std::string project = (dir / "p.dat").string();
+  WriteBytes(project, "title\n55 7.5 48 0.1 0.3 (values)\n");
+  int32_t seed = 0;
+  float capacity = 0;
+  std::string fname(20, ' ');
+  struct Case {
+    const char* what;
+    std::function<void(Io&)> statement;
+    std::string locus;
+  } cases[] = {
+      {"seed read with an error branch",
+       [&](Io& io) {
+         EXPECT_EQ(io.ReadOrFail(5, 64, {ReadItem::Integer(seed)}),
+                   ReadResult::Outcome::kOk);
+         io.ReadOrFail(5, 64, {ReadItem::Integer(seed)});
+       },
+       "At line 64 of file Kestrune (Unit 5)\n"},
+      {"name read",
+       [&](Io& io) {
+         io.SkipRecord(5, 1);
+         io.Read(5, 69, {ReadItem::Text(fname)});
+       },
+       "At line 69 of file Kestrune (Unit 5)\n"},
+      {"completion prompt",
+       [&](Io& io) {
+         io.SkipRecord(5, 1);
+         io.SkipRecord(5, 472);
+       },
+       "At line 472 of file Kestrune (Unit 5)\n"},
+      {"pause",
+       [&](Io& io) {
+         io.Pause("too many bisections");
+         io.Pause("too many bisections");
+       },
+       ""},
+      {"project file",
+       [&](Io& io) {
+         io.Open(12, project, OpenStatus::kOld, 74);
+         io.SkipRecord(12, 75);
+         io.Read(12, 76, {ReadItem::Real(capacity)});
+       },
+       "At line 76 of file Kestrune (Unit 12 \"" + project + "\")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A limit of 10: the console's records hold 5 and 11 bytes, the project
+    // file's 5 and 26.
+    StringSource in("12345\n12345678901\n7\n");
+    StringSink out, err;
+    Io io(in, out, err, false);
+    io.set_record_limit(10);
+    try {
+      c.statement(io);
+      ADD_FAILURE() << "the statement did not end the program";
+    } catch (const ProgramEnd& end) {
+      err.clear();
+      EXPECT_EQ(io.Finish(end), 2);
+      EXPECT_EQ(err.data(),
+                c.locus + kNoTrace +
+                    "Run-time error: Reading more data than the record size "
+                    "(RECL)\n");
+    }
   }
 }
 

@@ -87,9 +87,9 @@ class Parser {
   // Skips blanks, tabs, carriage returns and record ends.
   void SkipWhitespace() {
     int c;
-    do c = in_.Next();
+    do c = Take();
     while (IsWhitespace(c));
-    in_.PushBack(c);
+    Put(c);
   }
 
   // Parses the value for item `item_number` of `kind`. Returns false for a
@@ -99,10 +99,10 @@ class Parser {
                   int64_t& repeat_left, bool& repeat_null) {
     repeat_left = 0;
     repeat_null = false;
-    int c = in_.Next();
+    int c = Take();
     if (c == kEoi) throw EndOfFile();
     if (IsWhitespace(c) || c == '/' || c == ',') {
-      in_.PushBack(c);
+      Put(c);
       return false;
     }
     if (IsDigit(c)) {
@@ -111,7 +111,7 @@ class Parser {
       std::string digits;
       while (IsDigit(c)) {
         digits.push_back(static_cast<char>(c));
-        c = in_.Next();
+        c = Take();
       }
       if (c == '*') {
         int64_t r = 0;
@@ -120,28 +120,26 @@ class Parser {
           if (r > kMaxRepeat) break;
         }
         if (r > kMaxRepeat) {
-          throw BadValue("Repeat count overflow in item %d of list input",
-                         item_number);
+          Fail("Repeat count overflow in item %d of list input", item_number);
         }
         if (r == 0) {
-          throw BadValue("Zero repeat count in item %d of list input",
-                         item_number);
+          Fail("Zero repeat count in item %d of list input", item_number);
         }
         repeat_left = r - 1;
-        int next = in_.Next();
-        in_.PushBack(next);
+        int next = Take();
+        Put(next);
         if (IsTerminator(next)) {
           repeat_null = true;
           return false;
         }
       } else {
-        in_.PushBack(c);
+        Put(c);
         for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-          in_.PushBack(static_cast<unsigned char>(*it));
+          Put(static_cast<unsigned char>(*it));
         }
       }
     } else {
-      in_.PushBack(c);
+      Put(c);
     }
     value.kind = kind;
     switch (kind) {
@@ -160,14 +158,13 @@ class Parser {
 
  private:
   int32_t ParseInteger(int item) {
-    int c = in_.Next();
+    int c = Take();
     bool negative = false;
     if (c == '+' || c == '-') {
       negative = c == '-';
-      c = in_.Next();
+      c = Take();
     }
-    if (!IsDigit(c))
-      throw BadValue("Bad integer for item %d in list input", item);
+    if (!IsDigit(c)) Fail("Bad integer for item %d in list input", item);
     int64_t magnitude = 0;
     bool overflow = false;
     while (IsDigit(c)) {
@@ -175,16 +172,15 @@ class Parser {
         magnitude = magnitude * 10 + (c - '0');
         overflow = magnitude > std::numeric_limits<int32_t>::max();
       }
-      c = in_.Next();
+      c = Take();
     }
     if (!IsTerminator(c)) {
-      throw BadValue("Bad integer for item %d in list input", item);
+      Fail("Bad integer for item %d in list input", item);
     }
-    in_.PushBack(c);
+    Put(c);
     // The largest magnitude is 2147483647 for either sign, so -2147483648
     // cannot be read.
-    if (overflow)
-      throw BadValue("Integer overflow while reading item %d", item);
+    if (overflow) Fail("Integer overflow while reading item %d", item);
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
   }
 
@@ -192,39 +188,39 @@ class Parser {
   // first letter that differs.
   bool TakeWord(const char* word) {
     for (; *word != '\0'; ++word) {
-      if (Lower(in_.Next()) != *word) return false;
+      if (Lower(Take()) != *word) return false;
     }
     return true;
   }
 
   // Requires a terminator next (left in place).
   void EndOfReal(int item) {
-    int c = in_.Next();
-    in_.PushBack(c);
+    int c = Take();
+    Put(c);
     if (!IsTerminator(c)) {
-      throw BadValue("Bad real number in item %d of list input", item);
+      Fail("Bad real number in item %d of list input", item);
     }
   }
 
   float ParseReal(int item) {
     std::string text;  // normalised for strtof: sign, mantissa, "e", exponent
-    int c = in_.Next();
+    int c = Take();
     if (c == '+' || c == '-') {
       text.push_back(static_cast<char>(c));
-      c = in_.Next();
+      c = Take();
     }
     bool negative = !text.empty() && text[0] == '-';
     if (Lower(c) == 'i') {
       if (!TakeWord("nf")) {
-        throw BadValue("Bad infinity in item %d of list input", item);
+        Fail("Bad infinity in item %d of list input", item);
       }
-      int next = in_.Next();
+      int next = Take();
       if (Lower(next) == 'i') {
         if (!TakeWord("nity")) {
-          throw BadValue("Bad infinity in item %d of list input", item);
+          Fail("Bad infinity in item %d of list input", item);
         }
       } else {
-        in_.PushBack(next);
+        Put(next);
       }
       EndOfReal(item);
       float inf = std::numeric_limits<float>::infinity();
@@ -232,19 +228,19 @@ class Parser {
     }
     if (Lower(c) == 'n') {
       if (!TakeWord("an")) {
-        throw BadValue("Bad not-a-number in item %d of list input", item);
+        Fail("Bad not-a-number in item %d of list input", item);
       }
-      int next = in_.Next();
+      int next = Take();
       if (next == '(') {
         // A payload in parentheses after "nan" is taken and ignored.
         do {
-          next = in_.Next();
+          next = Take();
           if (IsTerminator(next)) {
-            throw BadValue("Bad real number in item %d of list input", item);
+            Fail("Bad real number in item %d of list input", item);
           }
         } while (next != ')');
       } else {
-        in_.PushBack(next);
+        Put(next);
       }
       EndOfReal(item);
       float nan = std::numeric_limits<float>::quiet_NaN();
@@ -252,7 +248,7 @@ class Parser {
     }
     int mantissa_digits = 0;
     bool point = false;
-    for (;; c = in_.Next()) {
+    for (;; c = Take()) {
       if (IsDigit(c)) {
         ++mantissa_digits;
       } else if (c == '.' && !point) {
@@ -263,7 +259,7 @@ class Parser {
       text.push_back(static_cast<char>(c));
     }
     if (IsTerminator(c)) {
-      in_.PushBack(c);
+      Put(c);
       // A mantissa without digits ("." or a lone sign) is a zero of its sign.
       if (mantissa_digits == 0) return negative ? -0.0f : 0.0f;
       return Convert(text);
@@ -273,22 +269,22 @@ class Parser {
     int lower = Lower(c);
     if (mantissa_digits == 0 ||
         !(lower == 'e' || lower == 'd' || c == '+' || c == '-')) {
-      throw BadValue("Bad real number in item %d of list input", item);
+      Fail("Bad real number in item %d of list input", item);
     }
     text.push_back('e');
-    if (lower == 'e' || lower == 'd') c = in_.Next();
+    if (lower == 'e' || lower == 'd') c = Take();
     if (c == '+' || c == '-') {
       text.push_back(static_cast<char>(c));
-      c = in_.Next();
+      c = Take();
     }
     if (!IsDigit(c)) {
-      throw BadValue("Bad real number in item %d of list input", item);
+      Fail("Bad real number in item %d of list input", item);
     }
     while (IsDigit(c)) {
       text.push_back(static_cast<char>(c));
-      c = in_.Next();
+      c = Take();
     }
-    in_.PushBack(c);
+    Put(c);
     EndOfReal(item);
     return Convert(text);
   }
@@ -303,20 +299,20 @@ class Parser {
 
   std::string ParseText() {
     std::string text;
-    int c = in_.Next();
+    int c = Take();
     if (c == '\'' || c == '"') {
       int quote = c;
       for (;;) {
-        c = in_.Next();
+        c = Take();
         if (c == kEoi) {
-          in_.PushBack(c);
+          Put(c);
           break;
         }
         if (c == kEor) continue;  // a line break inside quotes adds nothing
         if (c == quote) {
-          int next = in_.Next();
+          int next = Take();
           if (next != quote) {
-            in_.PushBack(next);
+            Put(next);
             break;
           }
         }
@@ -326,17 +322,39 @@ class Parser {
     }
     while (!IsTerminator(c)) {
       text.push_back(static_cast<char>(c));
-      c = in_.Next();
+      c = Take();
     }
-    in_.PushBack(c);
+    Put(c);
     return text;
   }
 
+  // Every character the parser looks at comes through Take and goes back
+  // through Put, so that Fail knows whether the one it stopped on is still
+  // taken.
+  int Take() {
+    last_ = in_.Next();
+    return last_;
+  }
+  void Put(int c) {
+    in_.PushBack(c);
+    last_ = 0;
+  }
+
+  // Ends the item with a bad value. A value that fails on the end of its
+  // record (a lone sign, an exponent letter, "in" for "inf", ...) has taken
+  // that end while looking for more; it goes back, so that the statement's
+  // closing skip discards this record and not the next one.
+  [[noreturn]] void Fail(const char* pattern, int item) {
+    if (last_ == kEor || last_ == kEoi) Put(last_);
+    throw BadValue(pattern, item);
+  }
+
   RecordReader& in_;
+  int last_ = 0;  // the last character taken and not put back
 };
 
 // The statement itself; a failure leaves it by throwing Failure (or
-// RecordLimitExceeded from the reader).
+// RecordLimitExceeded from the reader, which ReadList lets through).
 void ReadStatement(RecordReader& reader, std::span<const ReadItem> items) {
   if (items.empty()) {
     // A record skip: it needs a record to skip, even a last one without a
@@ -389,25 +407,16 @@ void ReadStatement(RecordReader& reader, std::span<const ReadItem> items) {
 }  // namespace
 
 ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items) {
-  Failure failure;
   try {
     ReadStatement(reader, items);
     return {};
-  } catch (Failure& thrown) {
-    failure = std::move(thrown);
-  } catch (const RecordLimitExceeded&) {
-    failure = {ReadResult::Outcome::kBadValue,
-               "Reading more data than the record size (RECL)"};
-  }
-  int64_t record = reader.RecordNumber();
-  if (failure.outcome == ReadResult::Outcome::kBadValue) {
-    try {
+  } catch (Failure& failure) {
+    int64_t record = reader.RecordNumber();
+    if (failure.outcome == ReadResult::Outcome::kBadValue) {
       reader.DiscardRecord();
-    } catch (const RecordLimitExceeded&) {
-      // The rest of an over-long record is gone either way.
     }
+    return {failure.outcome, std::move(failure.message), record};
   }
-  return {failure.outcome, std::move(failure.message), record};
 }
 
 }  // namespace kestrune

@@ -56,8 +56,14 @@ struct ReadResult {
 // Reads one statement's `items` from `reader`, which must stand at the start
 // of a record. On a failure the failing item and all later items keep their
 // values, the rest of the current record is discarded, and the result names
-// the failure with its item number. A statement without items reads one
+// the failure with its item number. A failed item never takes the end of its
+// record with it, so the next statement starts on the record after the one
+// in which the failure happened. A statement without items reads one
 // record; it fails with "End of file" only when no record is left at all.
+//
+// A record longer than the reader's limit is no bad value: RecordLimitExceeded
+// goes through to the caller, which ends the program whether or not the
+// statement has an error branch.
 ReadResult ReadList(RecordReader& reader, std::span<const ReadItem> items);
 
 }  // namespace kestrune

@@ -280,13 +280,121 @@ TEST(ListReadTest, FailureDiscardsTheRestOfTheRecord) {
   EXPECT_EQ(in.Integer(), 42);
 }
 
-TEST(ListReadTest, RecordLongerThanTheLimit) {
-  Input in("123456789012\n5\n", 10);
+// A value that fails on the end of its record (a lone sign, an exponent
+// letter without digits, the first letters of "inf" or "nan", a repeat count
+// in front of such a value) leaves that end to the statement's closing skip:
+// the next statement reads the next record, whatever ends the line, and at
+// the end of the input it meets the end of the input.
+TEST(ListReadTest, FailureAtTheEndOfTheRecordKeepsTheNextRecord) {
+  struct Case {
+    const char* kinds;  // one letter an item: i integer, r real, t text
+    const char* record;
+    const char* message;
+  } cases[] = {
+      {"i", "-", "Bad integer for item 1 in list input"},
+      {"i", "+", "Bad integer for item 1 in list input"},
+      {"i", "  -", "Bad integer for item 1 in list input"},
+      {"i", "1*-", "Bad integer for item 1 in list input"},
+      {"ii", "3*+", "Bad integer for item 1 in list input"},
+      {"ii", "5,-", "Bad integer for item 2 in list input"},
+      {"i", "'", "Bad integer for item 1 in list input"},
+      {"r", "1.5e", "Bad real number in item 1 of list input"},
+      {"r", "1.5D", "Bad real number in item 1 of list input"},
+      {"r", "1.5e+", "Bad real number in item 1 of list input"},
+      {"r", "-2d-", "Bad real number in item 1 of list input"},
+      {"r", "2+", "Bad real number in item 1 of list input"},
+      {"r", "2*1e", "Bad real number in item 1 of list input"},
+      {"r", "\"", "Bad real number in item 1 of list input"},
+      {"r", "i", "Bad infinity in item 1 of list input"},
+      {"r", "-in", "Bad infinity in item 1 of list input"},
+      {"r", "infi", "Bad infinity in item 1 of list input"},
+      {"r", "INFINIT", "Bad infinity in item 1 of list input"},
+      {"r", "n", "Bad not-a-number in item 1 of list input"},
+      {"r", "+Na", "Bad not-a-number in item 1 of list input"},
+      {"r", "nan(", "Bad real number in item 1 of list input"},
+      {"r", "nan(7", "Bad real number in item 1 of list input"},
+      {"t", "0*", "Zero repeat count in item 1 of list input"},
+      {"t", "200000001*", "Repeat count overflow in item 1 of list input"},
+      {"it", "2*5",
+       "Read type INTEGER where CHARACTER was expected for item 2"},
+      {"ti", "2*x",
+       "Read type CHARACTER where INTEGER was expected for item 2"},
+      {"ti", "'a b' -", "Bad integer for item 2 in list input"},
+      {"tr", "'split\nname' 1e", "Bad real number in item 2 of list input"},
+  };
+  for (const Case& c : cases) {
+    for (const char* line_end : {"\n", "\r\n", ""}) {
+      SCOPED_TRACE(std::string(c.record) + " ending in " +
+                   (*line_end ? line_end : "end of input"));
+      Input in(std::string(c.record) + line_end + (*line_end ? "7\n" : ""));
+      int32_t integer = 0;
+      float real = 0;
+      std::string text(8, ' ');
+      std::vector<ReadItem> items;
+      for (const char* kind = c.kinds; *kind; ++kind) {
+        items.push_back(*kind == 'i'   ? ReadItem::Integer(integer)
+                        : *kind == 'r' ? ReadItem::Real(real)
+                                       : ReadItem::Text(text));
+      }
+      ReadResult r = in.Read(items);
+      EXPECT_EQ(r.outcome, Outcome::kBadValue);
+      EXPECT_EQ(r.message, c.message);
+      int32_t next = 0;
+      ReadResult after = in.Read({ReadItem::Integer(next)});
+      if (*line_end) {
+        EXPECT_TRUE(after.ok());
+        EXPECT_EQ(next, 7);
+      } else {
+        EXPECT_EQ(after.outcome, Outcome::kEndOfInput);
+      }
+    }
+  }
+}
+
+// A record longer than the limit is no bad value: the reader's exception
+// goes through, for a statement with items and for a record skip alike. A
+// record of exactly the limit, line end not counted, is read.
+// A failure names the record it happened in, counting the records that
+// skips and earlier reads passed (a project file error names its record).
+TEST(ListReadTest, FailureNamesItsRecord) {
+  struct Case {
+    const char* text;
+    int skips;  // records skipped before the read of four reals
+    int64_t record;
+  } cases[] = {
+      {"title\r\n\r\nlabel\n1 2\n3 x\n", 3, 5},  // values over two records
+      {"1 2 3 x\n", 0, 1},
+      {"a\nb\n1 2 3 1.5e\n", 2, 3},  // an exponent letter at the end
+      {"a\nb\n", 2, 3},              // the input ends: the record after
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Input input(c.text);
+    for (int k = 0; k < c.skips; ++k) EXPECT_TRUE(input.Read({}).ok());
+    float a, b, d, e;
+    ReadResult result = input.Read({ReadItem::Real(a), ReadItem::Real(b),
+                                    ReadItem::Real(d), ReadItem::Real(e)});
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.record, c.record);
+  }
+}
+
+TEST(ListReadTest, RecordLongerThanTheLimitIsNoBadValue) {
+  Input in("1234567890\r\n12345678901\n", 10);
+  EXPECT_EQ(in.Integer(), 1234567890);
   int32_t v = 0;
-  ReadResult r = in.Read({ReadItem::Integer(v)});
-  EXPECT_EQ(r.outcome, Outcome::kBadValue);
-  EXPECT_EQ(r.message, "Reading more data than the record size (RECL)");
-  EXPECT_EQ(in.Integer(), 5);
+  EXPECT_THROW(in.Read({ReadItem::Integer(v)}), RecordLimitExceeded);
+  EXPECT_EQ(v, 0);
+
+  Input values_then_long_rest("5 abcdefghij\n", 10);
+  EXPECT_THROW(values_then_long_rest.Read({ReadItem::Integer(v)}),
+               RecordLimitExceeded);
+  Input failure_then_long_rest("x abcdefghij\n", 10);
+  EXPECT_THROW(failure_then_long_rest.Read({ReadItem::Integer(v)}),
+               RecordLimitExceeded);
+  Input skipped("label line\nlabel line!\n", 10);
+  EXPECT_TRUE(skipped.Read({}).ok());
+  EXPECT_THROW(skipped.Read({}), RecordLimitExceeded);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ class RecordReader {
   void PushBack(int c) { pushed_.push_back(c); }
 
   // Reads up to and including the end of the current record (or to the end
-  // of the input).
+  // of the input), exactly as a loop of Next would, throws included, but
+  // without handing out the buffered bytes one at a time.
   void DiscardRecord();
 
   // True when the next value of Next is kEndOfInput.
@@ -47,6 +48,8 @@ class RecordReader {
 
   // The number (from 1) of the record the next value of Next belongs to.
   int64_t RecordNumber() const;
+  // From now on a record may hold at most `limit` bytes.
+  void set_record_limit(int64_t limit) { record_limit_ = limit; }
 
  private:
   // Next raw byte, or -1 at the end of the input.

@@ -2,9 +2,15 @@
 //   args               optional command-line arguments, one per line (a
 //                      scripted run); without it the run is the dialogue
 //   stdin              what the user types (piped)
+//   stdin-generated    in place of stdin, for input too big to keep: one
+//                      piece a line, fed in order through a pipe:
+//                        file NAME           the bytes of the case's file NAME
+//                        repeat BYTE COUNT   the byte (decimal) COUNT times
 //   input/             files the run starts with, copied into a fresh folder
 //   modes              optional lines "<octal mode> <name>" applied to inputs
 //   address-space      optional limit of the run's address space, in bytes
+//                      (such cases form their own suite, AddressSpaceCases,
+//                      which skips itself under the sanitizers)
 //   same-run-input/    optional second set of inputs that must give the
 //                      very same run
 //   expected/stdout, expected/stderr, expected/exit-status
@@ -14,6 +20,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,10 +28,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,13 +46,18 @@ namespace fs = std::filesystem;
 using kestrune::ReadBytes;
 using kestrune::WriteBytes;
 using kestrune::e2e::Lines;
-using kestrune::e2e::RunProgram;
+using kestrune::e2e::OpenCaseStdin;
+using kestrune::e2e::RunProgramWithInput;
 using kestrune::e2e::RunResult;
 
-std::vector<std::string> CaseNames() {
+// The cases that run under a limit of the address space, or the others.
+std::vector<std::string> CaseNames(bool address_limited) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(KESTRUNE_CASES_DIR)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename());
+    if (entry.is_directory() &&
+        fs::exists(entry.path() / "address-space") == address_limited) {
+      names.push_back(entry.path().filename());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -74,8 +88,10 @@ void CheckCase(const fs::path& dir, const fs::path& input, bool update) {
   if (fs::exists(dir / "address-space")) {
     address_space = std::stoull(ReadBytes(dir / "address-space"));
   }
+  pid_t feeder = -1;
+  int in = OpenCaseStdin(dir, &feeder);
   RunResult run =
-      RunProgram(work, dir / "stdin", address_space, Lines(dir / "args"));
+      RunProgramWithInput(work, in, feeder, address_space, Lines(dir / "args"));
 
   // Written: every file the run created, and every input it changed.
   std::set<std::string> written;
@@ -120,6 +136,12 @@ class RunCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RunCase, MatchesItsFixture) {
   const fs::path dir = fs::path(KESTRUNE_CASES_DIR) / GetParam();
+#ifdef KESTRUNE_SANITIZED
+  if (fs::exists(dir / "address-space")) {
+    GTEST_SKIP() << "a limited address space leaves no room for the "
+                    "sanitizer's shadow memory";
+  }
+#endif
   CheckCase(dir, dir / "input", std::getenv("KESTRUNE_E2E_UPDATE") != nullptr);
   // A case may hold a second set of inputs that must give the very same
   // run (a project file laid out differently, say).
@@ -129,12 +151,16 @@ TEST_P(RunCase, MatchesItsFixture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunCase, ::testing::ValuesIn(CaseNames()),
-                         [](const auto& param_info) {
-                           std::string name = param_info.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunCase, ::testing::ValuesIn(CaseNames(false)),
+                         TestName);
+INSTANTIATE_TEST_SUITE_P(AddressSpaceCases, RunCase,
+                         ::testing::ValuesIn(CaseNames(true)), TestName);
 
 // On a terminal the program sets the window title, clears the screen and
 // shows its code page 437 bytes as UTF-8.

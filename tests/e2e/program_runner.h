@@ -5,13 +5,18 @@
 #define KESTRUNE_TESTS_E2E_PROGRAM_RUNNER_H_
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,17 +40,84 @@ inline std::vector<std::string> Lines(const fs::path& path) {
   return lines;
 }
 
-// Runs the program in `work` with `args` and `stdin_path` as its standard
-// input, within `address_space` bytes and, when `only_cpu` is not -1, on
-// that processor alone.
-inline RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
-                            rlim_t address_space = RLIM_INFINITY,
-                            const std::vector<std::string>& args = {},
-                            int only_cpu = -1) {
+// Writes all of `data` to `fd`; false once the reader has gone.
+inline bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t written = ::write(fd, data, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Feeds the pieces of `dir`/stdin-generated into `fd` (the child that does
+// it ends when the program stops reading).
+inline void FeedGenerated(const fs::path& dir, int fd) {
+  ::signal(SIGPIPE, SIG_IGN);
+  std::istringstream pieces(ReadBytes(dir / "stdin-generated"));
+  std::string line;
+  while (std::getline(pieces, line)) {
+    std::istringstream piece(line);
+    std::string kind;
+    piece >> kind;
+    if (kind == "file") {
+      std::string name;
+      if (!(piece >> name) || !fs::is_regular_file(dir / name)) _exit(126);
+      std::string bytes = ReadBytes(dir / name);
+      if (!WriteAll(fd, bytes.data(), bytes.size())) return;
+    } else if (kind == "repeat") {
+      int byte = 0;
+      unsigned long long count = 0;
+      if (!(piece >> byte >> count)) _exit(126);
+      const std::string block(size_t{1} << 20, static_cast<char>(byte));
+      while (count > 0) {
+        size_t n = std::min<unsigned long long>(count, block.size());
+        if (!WriteAll(fd, block.data(), n)) return;
+        count -= n;
+      }
+    } else if (!kind.empty()) {
+      _exit(126);  // a piece this harness does not know
+    }
+  }
+}
+
+// The standard input of the case in `dir`, ready to read: its stdin file,
+// or a pipe that a child process (`*feeder`, else -1) fills from
+// stdin-generated.
+inline int OpenCaseStdin(const fs::path& dir, pid_t* feeder) {
+  *feeder = -1;
+  if (!fs::exists(dir / "stdin-generated")) {
+    return ::open((dir / "stdin").c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  // A wider pipe takes fewer switches between feeder and program.
+  (void)::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+  *feeder = ::fork();
+  if (*feeder == 0) {
+    ::close(ends[0]);
+    FeedGenerated(dir, ends[1]);
+    _exit(0);
+  }
+  ::close(ends[1]);
+  return ends[0];
+}
+
+// Runs the program in `work` with `args`, reading standard input from `in`
+// (which it closes; `feeder` is the child that fills it, or -1), within
+// `address_space` bytes and, when `only_cpu` is not -1, on that processor
+// alone.
+inline RunResult RunProgramWithInput(const fs::path& work, int in, pid_t feeder,
+                                     rlim_t address_space = RLIM_INFINITY,
+                                     const std::vector<std::string>& args = {},
+                                     int only_cpu = -1) {
   const kestrune::ScratchDir capture;
   pid_t pid = ::fork();
   if (pid == 0) {
-    int in = ::open(stdin_path.c_str(), O_RDONLY);
     int out = ::open((capture / "out").c_str(), O_WRONLY | O_CREAT, 0644);
     int err = ::open((capture / "err").c_str(), O_WRONLY | O_CREAT, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(work.c_str()) != 0) _exit(127);
@@ -53,15 +125,15 @@ inline RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::alarm(120);  // a run that hangs fails instead of stalling the suite
+    if (address_space != RLIM_INFINITY) {
+      rlimit limit{address_space, address_space};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     if (only_cpu >= 0) {
       cpu_set_t one;
       CPU_ZERO(&one);
       CPU_SET(only_cpu, &one);
       if (::sched_setaffinity(0, sizeof one, &one) != 0) _exit(127);
-    }
-    if (address_space != RLIM_INFINITY) {
-      rlimit limit{address_space, address_space};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
     std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
     for (const std::string& arg : args) {
@@ -71,14 +143,30 @@ inline RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
     ::execv(KESTRUNE_BINARY, argv.data());
     _exit(127);
   }
+  if (in >= 0) ::close(in);
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
+  if (feeder > 0) {
+    int feeder_status = 0;
+    ::waitpid(feeder, &feeder_status, 0);
+    EXPECT_TRUE(WIFEXITED(feeder_status) && WEXITSTATUS(feeder_status) == 0)
+        << "stdin-generated could not be fed";
+  }
   RunResult run;
   run.status =
       WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   run.out = kestrune::ReadBytes(capture / "out");
   run.err = kestrune::ReadBytes(capture / "err");
   return run;
+}
+
+// The same with standard input read from the file `stdin_path`.
+inline RunResult RunProgram(const fs::path& work, const fs::path& stdin_path,
+                            rlim_t address_space = RLIM_INFINITY,
+                            const std::vector<std::string>& args = {},
+                            int only_cpu = -1) {
+  int in = ::open(stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
+  return RunProgramWithInput(work, in, -1, address_space, args, only_cpu);
 }
 
 }  // namespace kestrune::e2e
