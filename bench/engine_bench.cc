@@ -10,44 +10,31 @@
 #include "model/field_sizing.h"
 #include "model/realisation.h"
 #include "project/outcomes.h"
-#include "project/project_file.h"
 #include "run/engine.h"
+#include "run/example_run_testutil.h"
 #include "sampling/deviates.h"
-#include "textio/channel.h"
-#include "textio/io.h"
 
 namespace kestrune {
 namespace {
 
-class Quiet : public RunEvents {
- public:
-  void WrongArgument(int32_t) override {}
-  void TooManyBisections(int32_t) override {}
-  void NotFeasible(int32_t) override {}
-};
-
 struct Example {
-  Project project;
-  WellField field;
+  Project project = ExampleProject();
   DeviateStream stream{-1};
+  WellField field = SizeFieldQuietly(project, stream);
 };
 
-// The example project, its well field sized from seed 1's stream, and the
-// stream as the realisations find it.
-Example LoadExample() {
-  StringSource in("");
-  StringSink out, err;
-  Io io(in, out, err, false);
-  Example example;
-  example.project = ReadProjectFile(
-      io, std::string(KESTRUNE_EXAMPLES_DIR) + "/Project01.dat");
-  io.Open(2, "/dev/null", OpenStatus::kUnknown, 111);
-  example.field = SizeWellField(example.project, example.stream, io);
-  return example;
+// `count` realisations' deviates drawn from `example`'s stream.
+std::vector<std::vector<float>> DrawnRealisations(Example& example, int count) {
+  std::vector<std::vector<float>> deviates(static_cast<size_t>(count));
+  for (auto& one : deviates) {
+    DrawRealisationDeviates(example.project, example.field, example.stream,
+                            one);
+  }
+  return deviates;
 }
 
 void BM_DrawRealisationDeviates(benchmark::State& state) {
-  Example example = LoadExample();
+  Example example;
   std::vector<float> deviates;
   for (auto _ : state) {
     deviates.clear();
@@ -60,13 +47,10 @@ BENCHMARK(BM_DrawRealisationDeviates);
 
 // Build and solve of 256 realisations drawn beforehand, per realisation.
 void BM_BuildAndSolveRealisation(benchmark::State& state) {
-  Example example = LoadExample();
+  Example example;
   constexpr int kRealisations = 256;
-  std::vector<std::vector<float>> deviates(kRealisations);
-  for (auto& one : deviates) {
-    DrawRealisationDeviates(example.project, example.field, example.stream,
-                            one);
-  }
+  std::vector<std::vector<float>> deviates =
+      DrawnRealisations(example, kRealisations);
   CashFlow block1;
   int k = 0;
   for (auto _ : state) {
@@ -83,13 +67,10 @@ BENCHMARK(BM_BuildAndSolveRealisation);
 
 // The build alone (no solve), per realisation.
 void BM_BuildRealisation(benchmark::State& state) {
-  Example example = LoadExample();
+  Example example;
   constexpr int kRealisations = 256;
-  std::vector<std::vector<float>> deviates(kRealisations);
-  for (auto& one : deviates) {
-    DrawRealisationDeviates(example.project, example.field, example.stream,
-                            one);
-  }
+  std::vector<std::vector<float>> deviates =
+      DrawnRealisations(example, kRealisations);
   CashFlow block1;
   int k = 0;
   for (auto _ : state) {
@@ -110,9 +91,9 @@ void BM_Run(benchmark::State& state) {
   Outcomes outcomes(nreal);
   for (auto _ : state) {
     state.PauseTiming();
-    Example example = LoadExample();
+    Example example;
     example.project.nreal = nreal;
-    Quiet events;
+    IgnoredEvents events;
     state.ResumeTiming();
     RunEnd end = RunRealisations(example.project, example.field, example.stream,
                                  outcomes, events, settings);

@@ -25,17 +25,6 @@
 #include "textio/io.h"
 #include "textio/program_end.h"
 
-namespace {
-
-class Quiet : public kestrune::RunEvents {
- public:
-  void WrongArgument(int32_t) override {}
-  void TooManyBisections(int32_t) override {}
-  void NotFeasible(int32_t) override {}
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s NREAL SEEDS PROJECT...\n", argv[0]);
@@ -67,7 +56,7 @@ int main(int argc, char** argv) {
         kestrune::RunSettings settings;
         settings.threads = kestrune::DefaultThreads();
         settings.audit = &audit;
-        Quiet events;
+        kestrune::IgnoredEvents events;
         kestrune::RunEnd end = kestrune::RunRealisations(
             project, field, stream, outcomes, events, settings);
         std::printf(

@@ -7,7 +7,7 @@
 
 #include "model/field_sizing.h"
 #include "project/outcomes.h"
-#include "project/project_file.h"
+#include "run/example_run_testutil.h"
 #include "sampling/deviates.h"
 #include "textio/channel.h"
 #include "textio/io.h"
@@ -22,14 +22,6 @@ class Quiet : public RunEvents {
   void NotFeasible(int32_t) override { ADD_FAILURE() << "not feasible"; }
 };
 
-Project ExampleProject() {
-  StringSource in("");
-  StringSink out, err;
-  Io io(in, out, err, false);
-  return ReadProjectFile(io,
-                         std::string(KESTRUNE_EXAMPLES_DIR) + "/Project01.dat");
-}
-
 // A run of the example project (as modified) with every quantity kept.
 struct KeptRun {
   std::vector<float> rates;
@@ -39,12 +31,8 @@ struct KeptRun {
 KeptRun RunProject(Project p, int32_t nreal, int threads = 1,
                    bool keep_quantities = true) {
   p.nreal = nreal;
-  StringSource in("");
-  StringSink out, err;
-  Io io(in, out, err, false);
-  io.Open(2, "/dev/null", OpenStatus::kUnknown, 111);
   DeviateStream stream(-17);
-  WellField field = SizeWellField(p, stream, io);
+  WellField field = SizeFieldQuietly(p, stream);
   Outcomes outcomes(nreal);
   Quiet events;
   KeptRun run;

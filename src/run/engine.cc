@@ -83,7 +83,9 @@ class Pipeline {
   Task Pick(bool caller, int64_t& seq);
   // Runs one picked task; the lock is released while it runs.
   void Perform(Task task, int64_t seq, std::unique_lock<std::mutex>& lock);
-  void WorkerLoop();
+  // Takes tasks until the run is over: the calling thread (`caller`), or
+  // one of the others.
+  void Work(bool caller);
   bool Finished() const {
     return failure_ != nullptr || ended_ ||
            (all_drawn_ && !drawing_ && committed_ == drawn_);
@@ -296,11 +298,11 @@ void Pipeline::Perform(Task task, int64_t seq,
   changed_.notify_all();
 }
 
-void Pipeline::WorkerLoop() {
+void Pipeline::Work(bool caller) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!Finished()) {
     int64_t seq = 0;
-    Task task = Pick(/*caller=*/false, seq);
+    Task task = Pick(caller, seq);
     if (task == Task::kNone) {
       changed_.wait(lock);
       continue;
@@ -308,37 +310,21 @@ void Pipeline::WorkerLoop() {
     try {
       Perform(task, seq, lock);
     } catch (...) {
+      // Ends the run: an error of the model or of the events, or a fault.
       if (!lock.owns_lock()) lock.lock();
       if (failure_ == nullptr) failure_ = std::current_exception();
-      changed_.notify_all();
     }
   }
+  // Whoever leaves first wakes the others to see that the run is over.
+  changed_.notify_all();
 }
 
 RunEnd Pipeline::Run() {
   std::vector<std::thread> workers;
   for (int t = 1; t < settings_.threads; ++t) {
-    workers.emplace_back([this] { WorkerLoop(); });
+    workers.emplace_back([this] { Work(/*caller=*/false); });
   }
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!Finished()) {
-      int64_t seq = 0;
-      Task task = Pick(/*caller=*/true, seq);
-      if (task == Task::kNone) {
-        changed_.wait(lock);
-        continue;
-      }
-      try {
-        Perform(task, seq, lock);
-      } catch (...) {
-        // Ends the run: an error of the model or of the events, or a fault.
-        if (!lock.owns_lock()) lock.lock();
-        if (failure_ == nullptr) failure_ = std::current_exception();
-      }
-    }
-    changed_.notify_all();
-  }
+  Work(/*caller=*/true);
   for (std::thread& worker : workers) worker.join();
   if (failure_ != nullptr) std::rethrow_exception(failure_);
   return end_;

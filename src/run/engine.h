@@ -63,6 +63,15 @@ class RunEvents {
   }
 };
 
+// Events nobody is shown: a run for checking or measuring. A realisation
+// that is not feasible still ends the run.
+class IgnoredEvents : public RunEvents {
+ public:
+  void WrongArgument(int32_t) override {}
+  void TooManyBisections(int32_t) override {}
+  void NotFeasible(int32_t) override {}
+};
+
 // Per-realisation figures that only some outputs need, kept only when
 // asked for: memory grows with the realisations (8 bytes each for the
 // schedule, 4 per quantity for the drawn quantities).

@@ -10,8 +10,8 @@
 
 #include "model/field_sizing.h"
 #include "project/outcomes.h"
-#include "project/project_file.h"
 #include "run/engine.h"
+#include "run/example_run_testutil.h"
 #include "sampling/deviates.h"
 #include "textio/channel.h"
 #include "textio/io.h"
@@ -46,15 +46,10 @@ struct Digest {
 
 Digest RunMillion(int32_t seed, int threads) {
   constexpr int32_t kRealisations = 1000000;
-  StringSource in("");
-  StringSink out, err;
-  Io io(in, out, err, false);
-  Project p = ReadProjectFile(
-      io, std::string(KESTRUNE_EXAMPLES_DIR) + "/Project01.dat");
+  Project p = ExampleProject();
   p.nreal = kRealisations;
-  io.Open(2, "/dev/null", OpenStatus::kUnknown, 111);
   DeviateStream stream(seed);
-  WellField field = SizeWellField(p, stream, io);
+  WellField field = SizeFieldQuietly(p, stream);
   Outcomes outcomes(kRealisations);
   Recorder events;
   RunSettings settings;

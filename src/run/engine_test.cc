@@ -9,6 +9,7 @@
 #include "model/activity_table_testutil.h"
 #include "model/scripted_source_testutil.h"
 #include "project/project_file.h"
+#include "run/example_run_testutil.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
@@ -195,23 +196,11 @@ struct ExampleRun {
   std::vector<std::string> events;
 };
 
-Project ExampleProject() {
-  StringSource in("");
-  StringSink out, err;
-  Io io(in, out, err, false);
-  return ReadProjectFile(io,
-                         std::string(KESTRUNE_EXAMPLES_DIR) + "/Project01.dat");
-}
-
 ExampleRun RunExample(Project p, int32_t seed, int32_t nreal,
                       const RunSettings& settings) {
   p.nreal = nreal;
-  StringSource in("");
-  StringSink out, err;
-  Io io(in, out, err, false);
-  io.Open(2, "/dev/null", OpenStatus::kUnknown, 111);
   DeviateStream stream(seed);
-  WellField field = SizeWellField(p, stream, io);
+  WellField field = SizeFieldQuietly(p, stream);
   Outcomes outcomes(nreal);
   EventLog events;
   ExampleRun run;

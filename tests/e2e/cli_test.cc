@@ -221,25 +221,10 @@ std::string RunOnTerminal(const fs::path& work, const fs::path& stdin_path,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::alarm(120);
-    std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(KESTRUNE_BINARY, argv.data());
-    _exit(127);
+    e2e::ExecProgram(args);
   }
-  std::string terminal;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(master, buffer, sizeof buffer);
-    if (got <= 0) break;  // EIO once the program has ended
-    terminal.append(buffer, static_cast<size_t>(got));
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  ::close(master);
-  *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  std::string terminal = e2e::ReadTerminal(master);
+  *status = e2e::ExitStatusOf(pid);
   return terminal;
 }
 

@@ -180,18 +180,8 @@ TEST(Terminal, TitleClearAndUtf8Banner) {
   const std::string answers = "5\nexit\n";
   ASSERT_EQ(::write(master, answers.data(), answers.size()),
             static_cast<ssize_t>(answers.size()));
-  std::string out;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(master, buffer, sizeof buffer);
-    if (got <= 0) break;  // EIO once the program has ended
-    out.append(buffer, static_cast<size_t>(got));
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  ::close(master);
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  std::string out = kestrune::e2e::ReadTerminal(master);
+  EXPECT_EQ(kestrune::e2e::ExitStatusOf(pid), 0);
 
   const std::string control =
       "\x1b]0;kestrune: geothermal project\x07\x1b[H\x1b[2J";

@@ -107,6 +107,39 @@ inline int OpenCaseStdin(const fs::path& dir, pid_t* feeder) {
   return ends[0];
 }
 
+// Replaces this (child) process by the program with `args`.
+[[noreturn]] inline void ExecProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execv(KESTRUNE_BINARY, argv.data());
+  _exit(127);
+}
+
+// Everything a pseudo-terminal's master side receives until the program on
+// it has ended (the read then fails with EIO); closes the master.
+inline std::string ReadTerminal(int master) {
+  std::string received;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    received.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(master);
+  return received;
+}
+
+// The exit status of child `pid` once it has ended (128 + the signal for a
+// child that a signal ended).
+inline int ExitStatusOf(pid_t pid) {
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
 // Runs the program in `work` with `args`, reading standard input from `in`
 // (which it closes; `feeder` is the child that fills it, or -1), within
 // `address_space` bytes and, when `only_cpu` is not -1, on that processor
@@ -135,26 +168,17 @@ inline RunResult RunProgramWithInput(const fs::path& work, int in, pid_t feeder,
       CPU_SET(only_cpu, &one);
       if (::sched_setaffinity(0, sizeof one, &one) != 0) _exit(127);
     }
-    std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(KESTRUNE_BINARY, argv.data());
-    _exit(127);
+    ExecProgram(args);
   }
   if (in >= 0) ::close(in);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  RunResult run;
+  run.status = ExitStatusOf(pid);
   if (feeder > 0) {
     int feeder_status = 0;
     ::waitpid(feeder, &feeder_status, 0);
     EXPECT_TRUE(WIFEXITED(feeder_status) && WEXITSTATUS(feeder_status) == 0)
         << "stdin-generated could not be fed";
   }
-  RunResult run;
-  run.status =
-      WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   run.out = kestrune::ReadBytes(capture / "out");
   run.err = kestrune::ReadBytes(capture / "err");
   return run;
