@@ -45,28 +45,10 @@ void BM_DrawRealisationDeviates(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawRealisationDeviates);
 
-// Build and solve of 256 realisations drawn beforehand, per realisation.
-void BM_BuildAndSolveRealisation(benchmark::State& state) {
-  Example example;
-  constexpr int kRealisations = 256;
-  std::vector<std::vector<float>> deviates =
-      DrawnRealisations(example, kRealisations);
-  CashFlow block1;
-  int k = 0;
-  for (auto _ : state) {
-    DeviateCursor cursor(deviates[k]);
-    BuildCashFlow(example.project, example.field, cursor, k + 1, block1);
-    float r1 = example.project.r1;
-    float r2 = example.project.r2;
-    SolveResult solve = SolveRateOfReturn(block1, r1, r2, example.project.acc);
-    benchmark::DoNotOptimize(solve.irr);
-    k = (k + 1) % kRealisations;
-  }
-}
-BENCHMARK(BM_BuildAndSolveRealisation);
-
-// The build alone (no solve), per realisation.
+// Build of 256 realisations drawn beforehand, per realisation, and with
+// `range(0)` 1 their solve too.
 void BM_BuildRealisation(benchmark::State& state) {
+  const bool solve = state.range(0) != 0;
   Example example;
   constexpr int kRealisations = 256;
   std::vector<std::vector<float>> deviates =
@@ -76,11 +58,18 @@ void BM_BuildRealisation(benchmark::State& state) {
   for (auto _ : state) {
     DeviateCursor cursor(deviates[k]);
     BuildCashFlow(example.project, example.field, cursor, k + 1, block1);
+    if (solve) {
+      float r1 = example.project.r1;
+      float r2 = example.project.r2;
+      SolveResult result =
+          SolveRateOfReturn(block1, r1, r2, example.project.acc);
+      benchmark::DoNotOptimize(result.irr);
+    }
     benchmark::DoNotOptimize(block1.cf.data());
     k = (k + 1) % kRealisations;
   }
 }
-BENCHMARK(BM_BuildRealisation);
+BENCHMARK(BM_BuildRealisation)->ArgName("solve")->Arg(0)->Arg(1);
 
 // A whole run of `range(0)` realisations on `range(1)` threads; the rate is
 // realisations a second.
