@@ -339,6 +339,18 @@ RunEnd RunRealisations(Project& project, const WellField& field,
   outcomes.irrmin = 10000.0f;
   outcomes.irrmax = -10000.0f;
   if (project.nreal <= 0) return {};
+  if (log != nullptr) {
+    // Room for every realisation at once: a growing vector would hold up
+    // to twice that while it moves.
+    auto n = static_cast<size_t>(project.nreal);
+    if (log->keep_schedule) {
+      log->tcom.reserve(n);
+      log->nmakeup.reserve(n);
+    }
+    if (log->keep_quantities) {
+      for (std::vector<float>& values : log->quantities) values.reserve(n);
+    }
+  }
   Pipeline pipeline(project, field, stream, outcomes, events, settings, log);
   return pipeline.Run();
 }
