@@ -150,6 +150,11 @@ class ScriptedRun {
   void Warn(const std::string& text) {
     Say(console_.err, options_.project + ": " + text);
   }
+  // The report file refused its output for `why`.
+  int ReportRefused(const std::string& why) {
+    return Fail(kExitOutputFailed,
+                "cannot write report file " + options_.report + ": " + why);
+  }
   // Closes the report file; false when its last output was refused.
   bool CloseReport();
 
@@ -165,8 +170,7 @@ bool ScriptedRun::CloseReport() {
   try {
     io_.Close(kReportFileUnit, 470);
   } catch (const ProgramEnd& end) {
-    Fail(kExitOutputFailed,
-         "cannot write report file " + options_.report + ": " + end.message());
+    ReportRefused(end.message());
     return false;
   }
   return true;
@@ -200,9 +204,7 @@ int ScriptedRun::Run() {
     try {
       io_.Open(kReportFileUnit, options_.report, OpenStatus::kUnknown, 111);
     } catch (const ProgramEnd& end) {
-      return Fail(
-          kExitOutputFailed,
-          "cannot write report file " + options_.report + ": " + end.message());
+      return ReportRefused(end.message());
     }
   }
   bool lines_wanted = !options_.quiet && !csv.to_standard_output() &&
@@ -231,9 +233,7 @@ int ScriptedRun::Run() {
   } catch (const ProgramEnd& failure) {
     progress_.Erase();
     if (failure.locus().unit == kReportFileUnit) {
-      return Fail(kExitOutputFailed, "cannot write report file " +
-                                         options_.report + ": " +
-                                         failure.message());
+      return ReportRefused(failure.message());
     }
     if (report_file && !CloseReport()) return kExitOutputFailed;
     return Fail(kExitProjectInvalid, path + ": " + failure.message());
@@ -251,9 +251,7 @@ int ScriptedRun::Run() {
   try {
     WriteResults(figures, records);
   } catch (const ProgramEnd& failure) {
-    return Fail(kExitOutputFailed, "cannot write report file " +
-                                       options_.report + ": " +
-                                       failure.message());
+    return ReportRefused(failure.message());
   }
   if (report_file && !CloseReport()) return kExitOutputFailed;
 
