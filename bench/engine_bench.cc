@@ -9,9 +9,9 @@
 
 #include "model/field_sizing.h"
 #include "model/realisation.h"
-#include "project/outcomes.h"
 #include "run/engine.h"
 #include "run/example_run_testutil.h"
+#include "run/outcomes.h"
 #include "sampling/deviates.h"
 
 namespace kestrune {
@@ -20,7 +20,7 @@ namespace {
 struct Example {
   Project project = ExampleProject();
   DeviateStream stream{-1};
-  WellField field = SizeFieldQuietly(project, stream);
+  WellField field = SizeWellField(project, stream);
 };
 
 // `count` realisations' deviates drawn from `example`'s stream.

@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       items.Reset();
       try {
         ReadResult::Outcome outcome =
-            io.ReadOrFail(Io::kConsoleIn, kLine, items.items);
+            io.ReadOrFail(kConsoleInUnit, kLine, items.items);
         FUZZ_CHECK((Step{EndOf(outcome), items.Values()}) == a[s]);
         ended = outcome == ReadResult::Outcome::kEndOfInput;
       } catch (const ProgramEnd& end) {
@@ -258,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(s < a.size());
       items.Reset();
       try {
-        io.Read(Io::kConsoleIn, kLine, items.items);
+        io.Read(kConsoleInUnit, kLine, items.items);
         FUZZ_CHECK(a[s].end == Step::End::kOk);
         FUZZ_CHECK(items.Values() == a[s].values);
       } catch (const ProgramEnd& end) {

@@ -13,17 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "economics/solver.h"
+#include "dialogue/dialogue_events.h"
 #include "fuzz/fuzz_support.h"
-#include "model/field_sizing.h"
-#include "model/realisation.h"
-#include "project/outcomes.h"
 #include "project/project.h"
 #include "project/project_file.h"
-#include "results/report.h"
-#include "results/statistics.h"
-#include "run/engine.h"
-#include "sampling/deviates.h"
+#include "run/outcomes.h"
+#include "run/run_project.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
@@ -40,36 +35,16 @@ constexpr char kReportName[] = "r.txt";
 constexpr int32_t kMaxRealisations = 12;
 constexpr int32_t kSeed = -7;
 
-// The solver's events on the console, as the dialogue plays them.
-class ConsoleEvents : public RunEvents {
- public:
-  explicit ConsoleEvents(Io& io) : io_(io) {}
-  void WrongArgument(int32_t) override { WriteWrongArgument(io_); }
-  void TooManyBisections(int32_t) override { PauseForTooManyBisections(io_); }
-  void NotFeasible(int32_t) override { StopNotFeasible(io_); }
-
- private:
-  Io& io_;
-};
-
-// The run after the project file, on unit 2: the one place that names the
-// model's entry points. Two threads with batches of three realisations, so
-// that the engine hands realisations between threads even in short runs.
+// The run after the project file, on unit 2, as the dialogue makes it. Two
+// threads with batches of three realisations, so that the engine hands
+// realisations between threads even in short runs.
 void RunShortProject(Project& project, Io& io) {
   project.nreal = std::min(project.nreal, kMaxRealisations);
-  Outcomes outcomes(project.nreal);
-  DeviateStream deviates(kSeed);
-  WriteReportHeading(io);
-  WellField field = SizeWellField(project, deviates, io);
-  ConsoleEvents events(io);
+  DialogueEvents events(io);
   RunSettings settings;
   settings.threads = 2;
   settings.batch = 3;
-  RunEnd end =
-      RunRealisations(project, field, deviates, outcomes, events, settings);
-  WriteResults(ComputeReportFigures(project, outcomes, end.nyear, end.last.tcom,
-                                    end.last.nmakeup),
-               io);
+  RunProject(project, kSeed, Outcomes(project.nreal), io, events, settings);
 }
 
 bool EndsInWholeRecord(const std::string& text) {
@@ -100,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     Project project = ReadProjectFile(io, kProjectName);
     read = true;
-    io.Open(2, kReportName, OpenStatus::kUnknown, 111);
+    io.Open(kReportFileUnit, kReportName, OpenStatus::kUnknown, 111);
     RunShortProject(project, io);
-    io.Close(2, 470);
+    io.Close(kReportFileUnit, 470);
     complete = true;
     throw ProgramEnd::Stop(475);
   } catch (const ProgramEnd& end) {

@@ -16,17 +16,15 @@
 #include <vector>
 
 #include "economics/solver.h"
-#include "model/field_sizing.h"
-#include "project/outcomes.h"
 #include "project/project_file.h"
-#include "run/engine.h"
-#include "sampling/deviates.h"
+#include "run/outcomes.h"
+#include "run/run_project.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
+  if (argc < 4 || std::atol(argv[1]) < 1) {
     std::fprintf(stderr, "usage: %s NREAL SEEDS PROJECT...\n", argv[0]);
     return 2;
   }
@@ -36,7 +34,6 @@ int main(int argc, char** argv) {
   for (std::string seed; std::getline(list, seed, ',');) {
     seeds.push_back(static_cast<int32_t>(std::atol(seed.c_str())));
   }
-  kestrune::Outcomes outcomes(nreal);
   kestrune::SolverAudit total;
   int64_t realisations = 0;
   for (int i = 3; i < argc; ++i) {
@@ -48,17 +45,16 @@ int main(int argc, char** argv) {
       try {
         kestrune::Project project = kestrune::ReadProjectFile(io, argv[i]);
         project.nreal = nreal;
-        io.Open(2, "/dev/null", kestrune::OpenStatus::kUnknown, 111);
-        kestrune::DeviateStream stream(seed < 0 ? seed : -seed);
-        kestrune::WellField field =
-            kestrune::SizeWellField(project, stream, io);
         kestrune::SolverAudit audit;
         kestrune::RunSettings settings;
         settings.threads = kestrune::DefaultThreads();
         settings.audit = &audit;
+        kestrune::DiscardedRecords records;
         kestrune::IgnoredEvents events;
-        kestrune::RunEnd end = kestrune::RunRealisations(
-            project, field, stream, outcomes, events, settings);
+        kestrune::RunEnd end =
+            kestrune::RunProject(project, seed, kestrune::Outcomes(nreal),
+                                 records, events, settings)
+                .end;
         std::printf(
             "%s seed %d: %d realisations%s, %lld signs filtered, %lld left "
             "to npv, %lld mismatches\n",

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/field_sizing.h"
-#include "project/outcomes.h"
 #include "run/example_run_testutil.h"
+#include "run/outcomes.h"
 #include "sampling/deviates.h"
 #include "textio/channel.h"
 #include "textio/io.h"
@@ -32,7 +32,7 @@ KeptRun RunProject(Project p, int32_t nreal, int threads = 1,
                    bool keep_quantities = true) {
   p.nreal = nreal;
   DeviateStream stream(-17);
-  WellField field = SizeFieldQuietly(p, stream);
+  WellField field = SizeWellField(p, stream);
   Outcomes outcomes(nreal);
   Quiet events;
   KeptRun run;

@@ -8,19 +8,15 @@
 #include <string>
 
 #include "cli/output_file.h"
-#include "model/field_sizing.h"
 #include "outputs/csv.h"
 #include "outputs/html_report.h"
 #include "outputs/json.h"
 #include "outputs/page_data.h"
 #include "outputs/run_results.h"
-#include "project/outcomes.h"
 #include "project/project_file.h"
-#include "results/report.h"
-#include "results/statistics.h"
-#include "run/engine.h"
+#include "run/outcomes.h"
 #include "run/progress.h"
-#include "sampling/deviates.h"
+#include "run/run_project.h"
 #include "textio/format.h"
 #include "textio/free_write.h"
 #include "textio/io.h"
@@ -74,8 +70,8 @@ class ScriptedRecords : public RecordOutput {
   ByteSink* lines_;
 };
 
-// The solver's events as warnings; a realisation without a rate of return
-// ends the run, which returns to the caller.
+// The solver's events as warnings, and the progress line; a realisation
+// without a rate of return ends the run, which returns to the caller.
 class ScriptedEvents : public RunEvents {
  public:
   ScriptedEvents(ByteSink& err, ProgressLine& progress, std::string project)
@@ -95,6 +91,8 @@ class ScriptedEvents : public RunEvents {
   void Progress(int32_t done, int32_t total) override {
     progress_.Update(done, total);
   }
+  void RealisationsBegin() override { progress_.Start(); }
+  void RealisationsEnd() override { progress_.Erase(); }
 
  private:
   void Warn(int32_t ireal, const std::string& text) {
@@ -108,23 +106,25 @@ class ScriptedEvents : public RunEvents {
   std::string project_;
 };
 
-// The one line for an error that ended reading the project file, and its
-// exit status.
+// The one line for an error that ended reading the project file or
+// obtaining the run's storage, and its exit status, from the error's cause.
 int ProjectFailure(const ProgramEnd& end, const std::string& path,
                    ByteSink& err) {
-  const Locus& locus = end.locus();
-  if (end.kind() == ProgramEnd::Kind::kRunTimeError &&
-      locus.form == Locus::Form::kOpen) {
-    Say(err, "cannot read project file " + path + ": " + end.message());
-    return kExitProjectMissing;
-  }
-  if (end.kind() == ProgramEnd::Kind::kOsError) {
-    Say(err, path + ": storage for the realisations could not be had: " +
-                 end.os_text());
-    return kExitFailure;
+  switch (end.cause()) {
+    case Cause::kOpen:
+      Say(err, "cannot read project file " + path + ": " + end.message());
+      return kExitProjectMissing;
+    case Cause::kStorage:
+      Say(err, path + ": storage for the realisations could not be had: " +
+                   end.os_text());
+      return kExitFailure;
+    default:
+      break;
   }
   std::string where = path;
-  if (locus.record > 0) where += ": record " + std::to_string(locus.record);
+  if (end.locus().record > 0) {
+    where += ": record " + std::to_string(end.locus().record);
+  }
   Say(err, where + ": " + end.message());
   return kExitProjectInvalid;
 }
@@ -157,6 +157,23 @@ class ScriptedRun {
   }
   // Closes the report file; false when its last output was refused.
   bool CloseReport();
+  bool report_file() const { return !options_.report.empty(); }
+  bool data_wanted() const {
+    return !options_.csv.empty() || !options_.json.empty() ||
+           !options_.html.empty();
+  }
+  // The report's records as lines on standard output.
+  bool lines_wanted() const {
+    return !options_.quiet && options_.csv != "-" && options_.json != "-" &&
+           options_.html != "-";
+  }
+
+  // The steps of a run, each returning kExitDone to go on or the status to
+  // end with.
+  int ReadProject();
+  int PrepareOutputs();
+  int RunTheProject();
+  int WriteDataOutputs(const ProjectRun& run);
 
   const Options& options_;
   const ScriptedConsole& console_;
@@ -164,6 +181,12 @@ class ScriptedRun {
   NullSink no_console_;
   Io io_;
   ProgressLine progress_;
+  // Prepared once the project is read.
+  std::optional<OutputFile> csv_;
+  std::optional<OutputFile> json_;
+  std::optional<OutputFile> html_;
+  std::optional<Project> project_;
+  std::optional<Outcomes> storage_;
 };
 
 bool ScriptedRun::CloseReport() {
@@ -176,131 +199,129 @@ bool ScriptedRun::CloseReport() {
   return true;
 }
 
-int ScriptedRun::Run() {
-  const std::string& path = options_.project;
-  std::optional<Project> read;
-  std::unique_ptr<Outcomes> outcomes;
+int ScriptedRun::ReadProject() {
   try {
-    read = ReadProjectFile(io_, path);
-    outcomes = std::make_unique<Outcomes>(read->nreal);
+    project_ = ReadProjectFile(io_, options_.project);
+    storage_.emplace(project_->nreal);
   } catch (const ProgramEnd& end) {
-    return ProjectFailure(end, path, console_.err);
+    return ProjectFailure(end, options_.project, console_.err);
   }
-  Project& project = *read;
+  return kExitDone;
+}
 
-  // Every output is prepared before the run, so that a name that cannot be
-  // written is reported before any work is done.
-  OutputFile csv(options_.csv);
-  OutputFile json(options_.json);
-  OutputFile html(options_.html);
-  for (const OutputFile* file : {&csv, &json, &html}) {
+// Every output is prepared before the run, so that a name that cannot be
+// written is reported before any work is done.
+int ScriptedRun::PrepareOutputs() {
+  csv_.emplace(options_.csv);
+  json_.emplace(options_.json);
+  html_.emplace(options_.html);
+  for (const OutputFile* file : {&*csv_, &*json_, &*html_}) {
     if (file->wanted() && !file->error().empty()) {
       return Fail(kExitOutputFailed,
                   "cannot write " + file->name() + ": " + file->error());
     }
   }
-  bool report_file = !options_.report.empty();
-  if (report_file) {
+  if (report_file()) {
     try {
       io_.Open(kReportFileUnit, options_.report, OpenStatus::kUnknown, 111);
     } catch (const ProgramEnd& end) {
       return ReportRefused(end.message());
     }
   }
-  bool lines_wanted = !options_.quiet && !csv.to_standard_output() &&
-                      !json.to_standard_output() && !html.to_standard_output();
-  bool data_wanted = csv.wanted() || json.wanted() || html.wanted();
-  ScriptedRecords records(io_, report_file,
-                          lines_wanted ? &console_.out : nullptr);
+  return kExitDone;
+}
 
+int ScriptedRun::RunTheProject() {
+  const std::string& path = options_.project;
+  ScriptedRecords records(io_, report_file(),
+                          lines_wanted() ? &console_.out : nullptr);
   RunSettings settings;
   settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
-  RealisationLog log;
-  log.keep_schedule = csv.wanted();
-  log.keep_quantities = data_wanted;
-  RealisationLog* keep = data_wanted ? &log : nullptr;
+  Keep keep;
+  keep.schedule = csv_->wanted();
+  keep.quantities = data_wanted();
   ScriptedEvents events(console_.err, progress_, path);
-  DeviateStream deviates(options_.seed < 0 ? options_.seed : -options_.seed);
-  WellField field;
-  RunEnd end;
+  std::optional<ProjectRun> run;
   try {
-    WriteReportHeading(records);
-    field = SizeWellField(project, deviates, records);
-    progress_.Start();
-    end = RunRealisations(project, field, deviates, *outcomes, events, settings,
-                          keep);
-    progress_.Erase();
+    run.emplace(RunProject(*project_, options_.seed, std::move(*storage_),
+                           records, events, settings, keep));
   } catch (const ProgramEnd& failure) {
     progress_.Erase();
-    if (failure.locus().unit == kReportFileUnit) {
+    // Only the report file takes writes that can be refused; anything else
+    // is a project the model cannot hold.
+    if (failure.cause() == Cause::kWrite) {
       return ReportRefused(failure.message());
     }
-    if (report_file && !CloseReport()) return kExitOutputFailed;
+    if (report_file() && !CloseReport()) return kExitOutputFailed;
     return Fail(kExitProjectInvalid, path + ": " + failure.message());
   }
-  if (!end.feasible) {
-    if (report_file && !CloseReport()) return kExitOutputFailed;
+  if (report_file() && !CloseReport()) return kExitOutputFailed;
+  if (!run->end.feasible) {
     return Fail(kExitNotFeasible,
-                path + ": realisation " + std::to_string(end.stopped_at) +
+                path + ": realisation " + std::to_string(run->end.stopped_at) +
                     " has no rate of return in the interval: the project is "
                     "not feasible");
   }
+  return WriteDataOutputs(*run);
+}
 
-  ReportFigures figures = ComputeReportFigures(project, *outcomes, end.nyear,
-                                               end.last.tcom, end.last.nmakeup);
-  try {
-    WriteResults(figures, records);
-  } catch (const ProgramEnd& failure) {
-    return ReportRefused(failure.message());
-  }
-  if (report_file && !CloseReport()) return kExitOutputFailed;
-
-  RunResults results{path,      options_.seed, project, field,
-                     *outcomes, keep,          figures};
+int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
+  const RealisationLog& log = run.log;
+  RunResults results{options_.project, options_.seed,
+                     *project_,        run.field,
+                     run.outcomes,     data_wanted() ? &log : nullptr,
+                     *run.figures};
   // The analysis needs every rate and drawn value to be a number; a run
   // whose cash flows are not numbers has no order to rank.
-  std::span<const float> rates = outcomes->rates();
+  std::span<const float> rates = run.outcomes.rates();
   bool ordered = std::none_of(rates.begin(), rates.end(),
                               [](float r) { return std::isnan(r); });
   for (const std::vector<float>& values : log.quantities) {
     ordered = ordered && std::none_of(values.begin(), values.end(),
                                       [](float v) { return std::isnan(v); });
   }
-  if (!ordered && (data_wanted || lines_wanted)) {
+  if (!ordered && (data_wanted() || lines_wanted())) {
     Warn(
         "some rates of return or drawn values are not numbers: no "
         "sensitivity or precision figures");
   }
   Sensitivity sensitivity;
-  if (ordered && data_wanted) {
+  if (ordered && data_wanted()) {
     sensitivity = AnalyseSensitivity(log, rates);
     results.sensitivity = &sensitivity;
   }
   Precision precision;
-  if (ordered && (json.wanted() || html.wanted() || lines_wanted)) {
-    precision =
-        AnalysePrecision(rates, figures, project.deduct, options_.precision);
+  if (ordered && (json_->wanted() || html_->wanted() || lines_wanted())) {
+    precision = AnalysePrecision(rates, *run.figures, project_->deduct,
+                                 options_.precision);
     results.precision = &precision;
   }
-  if (lines_wanted && results.precision != nullptr) {
+  if (lines_wanted() && results.precision != nullptr) {
     std::string line = PrecisionLine(PageDataOf(results, Version())) + "\n";
     (void)console_.out.Write(line.data(), line.size());
   }
-  if (html.wanted() &&
-      !html.Commit(HtmlReport(PageDataOf(results, Version())), console_.out)) {
+  if (html_->wanted() &&
+      !html_->Commit(HtmlReport(PageDataOf(results, Version())),
+                     console_.out)) {
     return Fail(kExitOutputFailed,
-                "cannot write " + html.name() + ": " + html.error());
+                "cannot write " + html_->name() + ": " + html_->error());
   }
-  if (csv.wanted() && !csv.Commit(CsvText(results), console_.out)) {
+  if (csv_->wanted() && !csv_->Commit(CsvText(results), console_.out)) {
     return Fail(kExitOutputFailed,
-                "cannot write " + csv.name() + ": " + csv.error());
+                "cannot write " + csv_->name() + ": " + csv_->error());
   }
-  if (json.wanted() &&
-      !json.Commit(JsonText(results, Version()), console_.out)) {
+  if (json_->wanted() &&
+      !json_->Commit(JsonText(results, Version()), console_.out)) {
     return Fail(kExitOutputFailed,
-                "cannot write " + json.name() + ": " + json.error());
+                "cannot write " + json_->name() + ": " + json_->error());
   }
   return kExitDone;
+}
+
+int ScriptedRun::Run() {
+  if (int status = ReadProject(); status != kExitDone) return status;
+  if (int status = PrepareOutputs(); status != kExitDone) return status;
+  return RunTheProject();
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "economics/npv_sign.h"
-#include "textio/io.h"
-#include "textio/program_end.h"
 
 namespace kestrune {
 namespace {
@@ -207,25 +205,6 @@ SolveResult SolveRateOfReturnExact(const CashFlow& block1, float& r1, float& r2,
   SolveResult result = rtbis(block1, r1, r2, acc, SignTest::kExact);
   result.wrong_argument = widened.wrong_argument;
   return result;
-}
-
-void WriteWrongArgument(Io& io) {
-  io.WriteFree(Io::kConsoleOut, 570, {"wrong argument"});
-}
-
-void StopNotFeasible(Io& io) {
-  io.WriteFree(Io::kConsoleOut, 596, {" WARNING : Project is not feasible !"});
-  io.SkipRecord(Io::kConsoleIn, 596);
-  throw ProgramEnd::Stop(597);
-}
-
-void PauseForTooManyBisections(Io& io) { io.Pause("too many bisections"); }
-
-float PerformSolveEvents(const SolveResult& result, Io& io) {
-  if (result.wrong_argument) WriteWrongArgument(io);
-  if (result.not_feasible) StopNotFeasible(io);
-  if (result.too_many_bisections) PauseForTooManyBisections(io);
-  return result.irr;
 }
 
 }  // namespace kestrune

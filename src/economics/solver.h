@@ -3,10 +3,14 @@
 // for the rate at which it does.
 //
 // The routines are pure: they read the record, write nothing and keep no
-// state, so worker threads may call them side by side. Whatever they would
-// have shown or waited for on the console comes back as events in a
-// SolveResult; PerformSolveEvents plays them on the console in the order the
-// solver met them.
+// state, so worker threads may call them side by side. What the dialogue
+// shows or waits for on the console (a wrong argument, a pause, a project
+// that is not feasible) comes back as events in a SolveResult, in the order
+// the solver met them; whoever runs the solver plays them.
+//
+// The names are those of the numerical method: `zbrac` brackets a root by
+// widening, `rtbis` finds it by bisection, between the interval ends `r1`
+// and `r2`, to the accuracy `acc`.
 #ifndef KESTRUNE_ECONOMICS_SOLVER_H_
 #define KESTRUNE_ECONOMICS_SOLVER_H_
 
@@ -16,7 +20,13 @@
 
 namespace kestrune {
 
-class Io;
+// The rate interval [r1, r2] that the solver widens in place. A run starts
+// from the project's interval, and each realisation starts from the interval
+// the one before it left.
+struct RateInterval {
+  float r1 = 0.0f;
+  float r2 = 0.0f;
+};
 
 // A solve's rate of return and the console events it met, in this order.
 struct SolveResult {
@@ -95,23 +105,6 @@ SolveResult SolveRateOfReturn(const CashFlow& block1, float& r1, float& r2,
 // evaluating the ends again. Gives the same result as SolveRateOfReturn.
 SolveResult SolveRateOfReturnExact(const CashFlow& block1, float& r1, float& r2,
                                    float acc);
-
-// The console side of each event: "wrong argument" (line 570); for a
-// project that is not feasible " WARNING : Project is not feasible !" (line
-// 596), a wait for one console line (line 596) and ProgramEnd::Stop(597);
-// after too many bisections the pause "too many bisections".
-void WriteWrongArgument(Io& io);
-[[noreturn]] void StopNotFeasible(Io& io);
-void PauseForTooManyBisections(Io& io);
-
-// Plays the console events of `result` through `io` and returns its rate of
-// return: "wrong argument" (line 570); for a project that is not feasible
-// " WARNING : Project is not feasible !" (line 596), a wait for one console
-// line (line 596) and ProgramEnd::Stop(597); after too many bisections the
-// pause "too many bisections". Ended console input at the wait or at the
-// pause throws the "End of file" run-time error; a failed write throws its
-// ProgramEnd.
-float PerformSolveEvents(const SolveResult& result, Io& io);
 
 }  // namespace kestrune
 

@@ -12,9 +12,6 @@
 #include "economics/cash_flow_testutil.h"
 #include "economics/flow_shapes_testutil.h"
 #include "economics/solver_testutil.h"
-#include "textio/channel.h"
-#include "textio/io.h"
-#include "textio/program_end.h"
 
 namespace kestrune {
 namespace {
@@ -26,42 +23,6 @@ CashFlow ReferenceFlow() {
 
 // The upper end that widening leaves for the reference flow: 0.26000002.
 const float kWidened = std::bit_cast<float>(0x3e851eb9u);
-
-constexpr char kWarning[] = "  WARNING : Project is not feasible !\r\n";
-constexpr char kPauseLine[] =
-    "PAUSE too many bisections statement executed.  Hit Return to continue\n";
-
-// A console over strings: typed input in, console and error bytes out.
-class Console {
- public:
-  explicit Console(std::string typed)
-      : in_(std::move(typed)), io_(in_, out_, err_, /*terminal=*/false) {}
-  Io& io() { return io_; }
-  const std::string& out() const { return out_.data(); }
-  const std::string& err() const { return err_.data(); }
-
-  // True when exactly `lines` typed lines are left: one skip per line
-  // succeeds, the next meets the end of the input.
-  bool LinesLeft(int lines) {
-    try {
-      for (int k = 0; k < lines; ++k) io_.SkipRecord(Io::kConsoleIn, 0);
-    } catch (const ProgramEnd&) {
-      return false;
-    }
-    try {
-      io_.SkipRecord(Io::kConsoleIn, 0);
-    } catch (const ProgramEnd&) {
-      return true;
-    }
-    return false;
-  }
-
- private:
-  StringSource in_;
-  StringSink out_;
-  StringSink err_;
-  Io io_;
-};
 
 // rtbis evaluating its own ends, by the sign filter and by npv alone: the
 // two must agree to the bit. Returns the filtered result.
@@ -224,7 +185,7 @@ TEST(RtbisTest, ReferenceFlow) {
                         {.irr = FromBits(0x3e1c10a5u)}));
 }
 
-TEST(RtbisTest, NoSignChangeWarnsWaitsForOneLineAndStops) {
+TEST(RtbisTest, NoSignChangeIsNotFeasible) {
   struct Case {
     const char* what;
     CashFlow block1;
@@ -242,22 +203,10 @@ TEST(RtbisTest, NoSignChangeWarnsWaitsForOneLineAndStops) {
     SCOPED_TRACE(c.what);
     SolveResult solved = Rtbis(c.block1, c.r1, c.r2, 0.0001f);
     EXPECT_TRUE(SameSolve(solved, {.not_feasible = true}));
-    Console console("\nleft over\n");
-    try {
-      PerformSolveEvents(solved, console.io());
-      ADD_FAILURE() << "returned";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.kind(), ProgramEnd::Kind::kStop);
-      EXPECT_EQ(end.locus().line, 597);
-      EXPECT_EQ(console.io().Finish(end), 0);
-    }
-    EXPECT_EQ(console.out(), kWarning);
-    EXPECT_EQ(console.err(), "");
-    EXPECT_TRUE(console.LinesLeft(1));
   }
 }
 
-TEST(RtbisTest, EqualEndsGiveWrongArgumentThenTheNotFeasibleStop) {
+TEST(RtbisTest, EqualEndsGiveWrongArgumentAndNoRate) {
   // The realisation's sequence: widen, then solve, on the same two ends.
   CashFlow block1 = ReferenceFlow();
   float r1 = 0.1f;
@@ -269,37 +218,9 @@ TEST(RtbisTest, EqualEndsGiveWrongArgumentThenTheNotFeasibleStop) {
   float e2 = 0.1f;
   EXPECT_TRUE(SameSolve(SolveRateOfReturnExact(block1, e1, e2, 0.0001f),
                         {.wrong_argument = true, .not_feasible = true}));
-  Console console("\n");
-  try {
-    PerformSolveEvents(solved, console.io());
-    ADD_FAILURE() << "returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind(), ProgramEnd::Kind::kStop);
-    EXPECT_EQ(console.io().Finish(end), 0);
-  }
-  EXPECT_EQ(console.out(), std::string(" wrong argument\r\n") + kWarning);
-  EXPECT_EQ(console.err(), "");
 }
 
-TEST(RtbisTest, EndedInputDuringTheWarningsWaitIsAnEndOfFileError) {
-  SolveResult solved = Rtbis(ReferenceFlow(), 0.0f, 0.1f, 0.0001f);
-  Console console("");
-  try {
-    PerformSolveEvents(solved, console.io());
-    ADD_FAILURE() << "returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);
-    EXPECT_EQ(end.locus().Text(), "At line 596 of file Kestrune (Unit 5)");
-    EXPECT_EQ(end.message(), "End of file");
-    EXPECT_EQ(console.io().Finish(end), 2);
-  }
-  EXPECT_EQ(console.out(), kWarning);
-  EXPECT_EQ(console.err().rfind("At line 596 of file Kestrune (Unit 5)\n", 0),
-            0u);
-  EXPECT_TRUE(console.err().ends_with(": End of file\n"));
-}
-
-TEST(RtbisTest, AccuracyOfZeroOrLessPausesAfterFortyHalvings) {
+TEST(RtbisTest, AccuracyOfZeroOrLessEndsAfterFortyHalvings) {
   struct Case {
     const char* what;
     CashFlow block1;
@@ -323,30 +244,7 @@ TEST(RtbisTest, AccuracyOfZeroOrLessPausesAfterFortyHalvings) {
     SolveResult solved = Rtbis(c.block1, c.r1, c.r2, c.acc);
     EXPECT_TRUE(SameSolve(
         solved, {.irr = FromBits(c.bits), .too_many_bisections = true}));
-    Console console("\nleft over\n");
-    EXPECT_EQ(Bits(PerformSolveEvents(solved, console.io())), c.bits);
-    EXPECT_EQ(console.err(), kPauseLine);
-    EXPECT_EQ(console.out(), "");
-    EXPECT_TRUE(console.LinesLeft(1));
   }
-}
-
-TEST(RtbisTest, EndedInputDuringThePauseIsAnEndOfFileErrorWithoutLocus) {
-  SolveResult solved = Rtbis(ReferenceFlow(), 0.0f, kWidened, 0.0f);
-  Console console("");
-  try {
-    PerformSolveEvents(solved, console.io());
-    ADD_FAILURE() << "returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);
-    EXPECT_EQ(end.locus().form, Locus::Form::kNone);
-    EXPECT_EQ(end.message(), "End of file");
-    EXPECT_EQ(console.io().Finish(end), 2);
-  }
-  const std::string& err = console.err();
-  ASSERT_EQ(err.rfind(kPauseLine, 0), 0u);
-  EXPECT_EQ(err.find("At line"), std::string::npos);
-  EXPECT_TRUE(err.ends_with(": End of file\n"));
 }
 
 TEST(RtbisTest, MidpointWorthExactlyZeroEndsTheSearch) {
@@ -512,36 +410,6 @@ TEST(SolveRateOfReturnTest, RandomFlowsOfEveryShapeSolveAsTheExactPath) {
   // return, where npv is left to decide).
   EXPECT_GT(total.filtered, 40000);
   EXPECT_GT(total.fallbacks, 40000);
-}
-
-TEST(PerformSolveEventsTest, QuietSolveReturnsItsRate) {
-  struct Case {
-    SolveResult result;
-    const char* out;
-  };
-  const Case cases[] = {
-      {{.irr = 0.125f}, ""},
-      {{.irr = 0.125f, .wrong_argument = true}, " wrong argument\r\n"},
-  };
-  for (const Case& c : cases) {
-    Console console("left over\n");
-    EXPECT_EQ(PerformSolveEvents(c.result, console.io()), 0.125f);
-    EXPECT_EQ(console.out(), c.out);
-    EXPECT_EQ(console.err(), "");
-    EXPECT_TRUE(console.LinesLeft(1));
-  }
-}
-
-TEST(PerformSolveEventsTest, WrongArgumentComesBeforeThePause) {
-  Console console("\n");
-  EXPECT_EQ(
-      PerformSolveEvents(
-          {.irr = -0.5f, .wrong_argument = true, .too_many_bisections = true},
-          console.io()),
-      -0.5f);
-  EXPECT_EQ(console.out(), " wrong argument\r\n");
-  EXPECT_EQ(console.err(), kPauseLine);
-  EXPECT_TRUE(console.LinesLeft(0));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ inline WellField ActivityTable(const Project& p, int32_t nseq1, int32_t nseq2) {
 // A whole project for the realisation loop: one well in each sequence, the
 // operating figures of the operating model's tests (full-year revenue
 // 68.484375 at the means of capfac and price).
-inline Project RunProject() {
+inline Project LoopProject() {
   Project p = ActivityProject();
   SetOperatingFigures(p);
   p.deadline = 1.5f;

@@ -6,15 +6,8 @@
 namespace kestrune {
 namespace {
 
-constexpr char kProductionFormat[] =
-    "(I3,\" production wells \",F7.1,\" MW \",F7.1,\" t/h brine\")";
-constexpr char kReinjectionFormat[] =
-    "(I3,\" reinjection wells for \",F7.1,\" t/h brine\")";
-constexpr int kConsoleUnit = 6;
-constexpr int kReportUnit = 2;
-
 [[noreturn]] void TooManyWells() {
-  throw ProgramEnd::RunTimeError(Locus::None(),
+  throw ProgramEnd::RunTimeError(Cause::kModelLimit, Locus::None(),
                                  "The well field needs more than 58 wells");
 }
 
@@ -31,8 +24,7 @@ float DrawnWellOutput(const Project& project, float z) {
                             project.wellfac);
 }
 
-WellField SizeWellField(const Project& project, NormalSource& source,
-                        RecordOutput& out) {
+WellField SizeProductionWells(const Project& project, NormalSource& source) {
   WellField field;
 
   // Production wells. The test follows each well, so at least one is
@@ -53,12 +45,11 @@ WellField SizeWellField(const Project& project, NormalSource& source,
     long double well_brine = (1.0L - x) / x * mwwell * project.steamrate;
     field.brine = static_cast<float>(field.brine + well_brine);
   } while (!(field.totmw >= project.target));
+  return field;
+}
 
-  out.WriteFormatted(kConsoleUnit, 132, kProductionFormat,
-                     {field.nprod, field.totmw, field.brine});
-  out.WriteFormatted(kReportUnit, 134, kProductionFormat,
-                     {field.nprod, field.totmw, field.brine});
-
+void SizeReinjectionWells(const Project& project, NormalSource& source,
+                          WellField& field) {
   // Reinjection wells, until their capacity takes the brine.
   do {
     if (field.nprod + field.ninj + 1 > kMaxWells) TooManyWells();
@@ -68,11 +59,6 @@ WellField SizeWellField(const Project& project, NormalSource& source,
         field.totinj +
         static_cast<long double>(gauss(z, project.reinjcap)) * project.wellfac);
   } while (!(field.totinj >= field.brine));
-
-  out.WriteFormatted(kConsoleUnit, 145, kReinjectionFormat,
-                     {field.ninj, field.totinj});
-  out.WriteFormatted(kReportUnit, 147, kReinjectionFormat,
-                     {field.ninj, field.totinj});
 
   // Two drilling sequences side by side; with an odd count the second
   // takes the extra well. No deviate is drawn for the table.
@@ -91,6 +77,11 @@ WellField SizeWellField(const Project& project, NormalSource& source,
     field.actcost[row - 1] = project.wellcost;
   }
   field.nact = field.nseq1 + field.nseq2 + 2;
+}
+
+WellField SizeWellField(const Project& project, NormalSource& source) {
+  WellField field = SizeProductionWells(project, source);
+  SizeReinjectionWells(project, source, field);
   return field;
 }
 

@@ -14,7 +14,6 @@
 #include "project/project.h"
 #include "sampling/deviates.h"
 #include "sampling/triple.h"
-#include "textio/record_output.h"
 
 namespace kestrune {
 
@@ -50,20 +49,28 @@ float DrawnWellOutput(const Project& project, float z);
 // total >= 0 the second half takes the odd well; first + second == total.
 void split2(int32_t total, int32_t& first, int32_t& second);
 
-// Sizes the well field from the project's triples, drawing from `source`:
-// two deviates per production well (output, then steam fraction), one per
-// reinjection well. Writes the production-wells record on the console (line
-// 132) and on unit 2 (line 134) right after the production loop, and the
-// reinjection-wells record (lines 145 and 147) after the reinjection loop;
-// unit 2 must be connected.
+// Production drilling, the first step of sizing the well field: wells are
+// added one at a time, two deviates each (output, then steam fraction),
+// until their total output reaches the project's target. Returns the field
+// with nprod, totmw and brine set and nothing else.
 //
 // A field that needs more wells than the activity table holds ends the run
-// (ProgramEnd, run-time error without a locus, "The well field needs more
-// than 58 wells"), thrown before production well 58, or before the
-// reinjection well that would make the 59th well, is drawn. A failing write
-// ends the run as the record layer says.
-WellField SizeWellField(const Project& project, NormalSource& source,
-                        RecordOutput& out);
+// (ProgramEnd, cause kModelLimit, run-time error without a locus, "The well
+// field needs more than 58 wells"), thrown before production well 58 is
+// drawn (every production well leaves room for at least one reinjection
+// well).
+WellField SizeProductionWells(const Project& project, NormalSource& source);
+
+// The second step, on a field from SizeProductionWells: reinjection wells
+// are added, one deviate each, until their capacity takes the brine; then
+// the wells are split into the two drilling sequences and the activity
+// table is laid out (no deviate is drawn for it). Ends the run as above
+// before the reinjection well that would make the 59th well is drawn.
+void SizeReinjectionWells(const Project& project, NormalSource& source,
+                          WellField& field);
+
+// Both steps: the whole field.
+WellField SizeWellField(const Project& project, NormalSource& source);
 
 }  // namespace kestrune
 

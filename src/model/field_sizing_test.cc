@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <vector>
 
 #include "model/scripted_source_testutil.h"
-#include "textio/channel.h"
-#include "textio/io.h"
-#include "textio/scratch_dir_testutil.h"
+#include "textio/program_end.h"
 
 namespace kestrune {
 namespace {
@@ -45,31 +42,12 @@ Project SmallProject() {
   return p;
 }
 
-// An Io over strings with unit 2 connected to a temporary report file.
-class WellRecordsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    io_.Open(2, report_.string(), OpenStatus::kUnknown, 111);
-  }
-
-  std::string ReportBytes() {
-    io_.Close(2, 470);
-    return ReadBytes(report_);
-  }
-
-  ScratchDir dir_;
-  std::filesystem::path report_ = dir_ / "report.txt";
-  StringSource in_{""};
-  StringSink out_, err_;
-  Io io_{in_, out_, err_, /*terminal=*/false};
-};
-
-TEST_F(WellRecordsTest, FirstProductionWellReachesTheTargetAlone) {
+TEST(SizeWellFieldTest, FirstProductionWellReachesTheTargetAlone) {
   Project p = SmallProject();
   // Well 1: output 15 MW >= 12 at once; steam fraction 0.25, so its brine is
   // 3 * 15 MW * 2 t/h per MW = 90 t/h. Reinjection: 20 + 30 + 40 t/h.
   ScriptedSource source({0.0f, 0.0f, 0.0f, 0.5f, 1.0f});
-  WellField f = SizeWellField(p, source, io_);
+  WellField f = SizeWellField(p, source);
   EXPECT_EQ(source.used(), 5u);
   EXPECT_EQ(f.nprod, 1);
   EXPECT_EQ(f.totmw, 15.0f);
@@ -93,16 +71,27 @@ TEST_F(WellRecordsTest, FirstProductionWellReachesTheTargetAlone) {
     EXPECT_EQ(f.actdur[row - 1], (Triple{})) << row;
     EXPECT_EQ(f.actcost[row - 1], (Triple{})) << row;
   }
-
-  const std::string records =
-      "  1 production wells    15.0 MW    90.0 t/h brine\r\n"
-      "  3 reinjection wells for    90.0 t/h brine\r\n";
-  EXPECT_EQ(out_.data(), records);
-  EXPECT_EQ(ReportBytes(), records);
-  EXPECT_EQ(err_.data(), "");
 }
 
-TEST_F(WellRecordsTest, NegativeDrawnOutputLowersTheTotal) {
+TEST(SizeWellFieldTest, ProductionStepLeavesTheRestOfTheFieldEmpty) {
+  Project p = SmallProject();
+  ScriptedSource source({0.0f, 0.0f, 0.0f, 0.5f, 1.0f});
+  WellField f = SizeProductionWells(p, source);
+  EXPECT_EQ(source.used(), 2u);
+  EXPECT_EQ(f.nprod, 1);
+  EXPECT_EQ(f.totmw, 15.0f);
+  EXPECT_EQ(f.brine, 90.0f);
+  EXPECT_EQ(f.ninj, 0);
+  EXPECT_EQ(f.nact, 0);
+  EXPECT_EQ(f.actdur[0], (Triple{}));
+  SizeReinjectionWells(p, source, f);
+  EXPECT_EQ(source.used(), 5u);
+  EXPECT_EQ(f.ninj, 3);
+  EXPECT_EQ(f.totinj, 90.0f);
+  EXPECT_EQ(f.nact, 6);
+}
+
+TEST(SizeWellFieldTest, NegativeDrawnOutputLowersTheTotal) {
   Project p = SmallProject();
   p.wellfac = 0.5f;
   p.wellmw = {0.0f, 10.0f, 20.0f};
@@ -112,7 +101,7 @@ TEST_F(WellRecordsTest, NegativeDrawnOutputLowersTheTotal) {
       2.0f, 1.0f,   // well 3: 30 * 0.5 = 15 MW, total 15; fraction 0.5: +30
       0.0f, 0.0f, 0.0f,  // reinjection: 10 t/h each until 30 is reached
   });
-  WellField f = SizeWellField(p, source, io_);
+  WellField f = SizeWellField(p, source);
   EXPECT_EQ(source.used(), 9u);
   EXPECT_EQ(f.nprod, 3);
   EXPECT_EQ(f.totmw, 15.0f);
@@ -123,14 +112,9 @@ TEST_F(WellRecordsTest, NegativeDrawnOutputLowersTheTotal) {
   EXPECT_EQ(f.nseq1, 3);
   EXPECT_EQ(f.nseq2, 3);
   EXPECT_EQ(f.nact, 8);
-  const std::string records =
-      "  3 production wells    15.0 MW    30.0 t/h brine\r\n"
-      "  3 reinjection wells for    30.0 t/h brine\r\n";
-  EXPECT_EQ(out_.data(), records);
-  EXPECT_EQ(ReportBytes(), records);
 }
 
-TEST_F(WellRecordsTest, BrineIsFormedInExtendedPrecisionAndRoundedOnce) {
+TEST(SizeWellFieldTest, BrineIsFormedInExtendedPrecisionAndRoundedOnce) {
   Project p = SmallProject();
   p.steamrate = 1.0f;
   p.dryness = {0.02f, 0.02f, 0.02f};
@@ -138,52 +122,44 @@ TEST_F(WellRecordsTest, BrineIsFormedInExtendedPrecisionAndRoundedOnce) {
   // (1 - 0.02f) / 0.02f * 15 * 1 rounds to 735 from extended precision;
   // rounding the quotient to single precision first would give 735.000061.
   ScriptedSource source({0.0f, 0.0f, 0.0f});
-  WellField f = SizeWellField(p, source, io_);
+  WellField f = SizeWellField(p, source);
   EXPECT_EQ(f.brine, 735.0f);
   EXPECT_EQ(f.ninj, 1);
   EXPECT_EQ(f.totinj, 1000.0f);
 }
 
-TEST_F(WellRecordsTest, ProductionFieldAboveFiftySevenWellsEndsTheRun) {
+TEST(SizeWellFieldTest, ProductionFieldAboveFiftySevenWellsEndsTheRun) {
   Project p = SmallProject();
   p.wellmw = {0.0f, 0.0f, 0.0f};  // never reaches the target
   ScriptedSource source = ScriptedSource::Repeating(0.0f);
   try {
-    SizeWellField(p, source, io_);
+    SizeProductionWells(p, source);
     FAIL() << "the production loop ended";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);
+    EXPECT_EQ(end.cause(), Cause::kModelLimit);
     EXPECT_EQ(end.locus().form, Locus::Form::kNone);
     EXPECT_EQ(end.message(), "The well field needs more than 58 wells");
   }
   EXPECT_EQ(source.used(), 2u * 57u);  // well 58 draws nothing
-  EXPECT_EQ(out_.data(), "");
 }
 
-TEST_F(WellRecordsTest, ReinjectionBeyondFiftyEightWellsEndsTheRun) {
+TEST(SizeWellFieldTest, ReinjectionBeyondFiftyEightWellsEndsTheRun) {
   Project p = SmallProject();
   p.reinjcap = {0.0f, 0.0f, 0.0f};  // never takes the brine
   ScriptedSource source = ScriptedSource::Repeating(0.0f);
+  WellField f = SizeProductionWells(p, source);
   try {
-    SizeWellField(p, source, io_);
+    SizeReinjectionWells(p, source, f);
     FAIL() << "the reinjection loop ended";
   } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.cause(), Cause::kModelLimit);
     EXPECT_EQ(end.message(), "The well field needs more than 58 wells");
-    // The run ends through the record layer: the report keeps the
-    // production record written before the reinjection loop.
-    EXPECT_EQ(io_.Finish(end), 2);
   }
   EXPECT_EQ(source.used(), 2u + 57u);  // 1 production + 57 reinjection wells
-  const std::string production =
-      "  1 production wells    15.0 MW    90.0 t/h brine\r\n";
-  EXPECT_EQ(out_.data(), production);
-  EXPECT_EQ(ReportBytes(), production);
-  EXPECT_NE(err_.data().find(
-                "Run-time error: The well field needs more than 58 wells\n"),
-            std::string::npos);
 }
 
-TEST_F(WellRecordsTest, FieldOfExactlyFiftyEightWellsFitsTheTable) {
+TEST(SizeWellFieldTest, FieldOfExactlyFiftyEightWellsFitsTheTable) {
   Project p = SmallProject();
   p.wellmw = {0.0f, 0.0f, 1.0f};  // 0 MW at z = 0, 1 MW at z = 1
   p.target = 1.0f;
@@ -198,11 +174,11 @@ TEST_F(WellRecordsTest, FieldOfExactlyFiftyEightWellsFitsTheTable) {
   ScriptedSource source(script);
   // 57 production wells, then a single reinjection well falls short of 57
   // t/h: the loop asks for a second, the 59th well.
-  EXPECT_THROW(f = SizeWellField(p, source, io_), ProgramEnd);
+  EXPECT_THROW(f = SizeWellField(p, source), ProgramEnd);
 
   p.reinjcap = {0.0f, 0.0f, 57.0f};
   ScriptedSource fits(script);
-  f = SizeWellField(p, fits, io_);
+  f = SizeWellField(p, fits);
   EXPECT_EQ(f.nprod, 57);
   EXPECT_EQ(f.ninj, 1);
   EXPECT_EQ(f.nseq1, 29);

@@ -154,7 +154,8 @@ MakeUpBatch SizeBatch(const Project& project, float mktarget, Source& source,
   do {
     if (batch.nmakeup + 1 > kMaxMakeUpWells) {
       throw ProgramEnd::RunTimeError(
-          Locus::None(), "A make-up batch needs more than 10000 wells");
+          Cause::kModelLimit, Locus::None(),
+          "A make-up batch needs more than 10000 wells");
     }
     ++batch.nmakeup;
     float z = source.gasdev();

@@ -13,7 +13,6 @@
 #include "economics/cash_flow.h"
 #include "model/drawn_quantities.h"
 #include "model/field_sizing.h"
-#include "project/outcomes.h"
 #include "project/project.h"
 #include "sampling/deviates.h"
 

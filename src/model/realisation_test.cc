@@ -122,7 +122,7 @@ TEST(DrawActivitiesTest, OneDeviatePerActivityInTableOrderPlantLast) {
 }
 
 TEST(BuildCashFlowTest, WholeCashFlowOfOneRealisation) {
-  Project p = RunProject();
+  Project p = LoopProject();
   WellField f = ActivityTable(p, 1, 1);
   ScriptedSource source(RealisationScript(0.0f));
   CashFlow block1;
@@ -149,7 +149,7 @@ TEST(BuildCashFlowTest, WholeCashFlowOfOneRealisation) {
 }
 
 TEST(DrawRealisationDeviatesTest, TakesWhatTheCashFlowTakes) {
-  Project p = RunProject();
+  Project p = LoopProject();
   WellField f = ActivityTable(p, 1, 1);
   struct Case {
     int32_t life;
@@ -186,7 +186,7 @@ TEST(DrawRealisationDeviatesTest, TakesWhatTheCashFlowTakes) {
 }
 
 TEST(DrawRealisationDeviatesTest, RealisationsThatEndTheRun) {
-  Project p = RunProject();
+  Project p = LoopProject();
   WellField f = ActivityTable(p, 1, 1);
   // A life of 60 years books beyond year 60 in every realisation: enough
   // deviates are drawn for the model to get there, and it does.

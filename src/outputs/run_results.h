@@ -9,10 +9,10 @@
 
 #include "analysis/run_analysis.h"
 #include "model/field_sizing.h"
-#include "project/outcomes.h"
 #include "project/project.h"
 #include "results/statistics.h"
 #include "run/engine.h"
+#include "run/outcomes.h"
 
 namespace kestrune {
 

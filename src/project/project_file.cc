@@ -6,7 +6,7 @@
 namespace kestrune {
 namespace {
 
-constexpr int kUnit = 12;
+constexpr int kUnit = kProjectFileUnit;
 
 // The statements of the reader, by record. The numbers are the statement
 // lines that error reports show.
@@ -36,7 +36,8 @@ class Reader {
     std::snprintf(text, sizeof text, message, value);
     Locus locus = io_.LocusOf(kUnit, line);
     locus.record = record;
-    throw ProgramEnd::RunTimeError(std::move(locus), text);
+    throw ProgramEnd::RunTimeError(Cause::kInvalidValue, std::move(locus),
+                                   text);
   }
 
  private:

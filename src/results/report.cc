@@ -9,7 +9,7 @@
 namespace kestrune {
 namespace {
 
-constexpr int kConsole = kReportConsoleUnit;
+constexpr int kConsole = kConsoleOutUnit;
 constexpr int kReport = kReportFileUnit;
 
 constexpr std::string_view kTitle = "Results (3% decline assumed) :";
@@ -29,6 +29,10 @@ constexpr std::string_view kConsoleYearly = "(I2 F8.2 A3 F8.2)";
 constexpr std::string_view kFileYearly = "(I2 F8.2 A5 F8.2)";
 constexpr std::string_view kClassLine = "(F7.3,I6,F7.3,\" \",A58)";
 constexpr std::string_view kThresholdLine = "(3F8.3)";
+constexpr std::string_view kProductionLine =
+    "(I3,\" production wells \",F7.1,\" MW \",F7.1,\" t/h brine\")";
+constexpr std::string_view kReinjectionLine =
+    "(I3,\" reinjection wells for \",F7.1,\" t/h brine\")";
 
 // Plus-minus: byte 0xF1 of code page 437 on the console, spelt out in the
 // file.
@@ -106,6 +110,20 @@ void WriteReportHeading(RecordOutput& out) {
   out.WriteFree(kReport, 116, {});
   out.WriteFree(kReport, 116, {kTitle});
   out.WriteFree(kReport, 117, {kRule});
+}
+
+void WriteProductionWells(const WellField& field, RecordOutput& out) {
+  out.WriteFormatted(kConsole, 132, kProductionLine,
+                     {field.nprod, field.totmw, field.brine});
+  out.WriteFormatted(kReport, 134, kProductionLine,
+                     {field.nprod, field.totmw, field.brine});
+}
+
+void WriteReinjectionWells(const WellField& field, RecordOutput& out) {
+  out.WriteFormatted(kConsole, 145, kReinjectionLine,
+                     {field.ninj, field.totinj});
+  out.WriteFormatted(kReport, 147, kReinjectionLine,
+                     {field.ninj, field.totinj});
 }
 
 void WriteResults(const ReportFigures& figures, RecordOutput& out) {

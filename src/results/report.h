@@ -15,19 +15,22 @@
 
 #include <cstdint>
 
+#include "model/field_sizing.h"
 #include "results/statistics.h"
 #include "textio/record_output.h"
 
 namespace kestrune {
 
-// The console (unit 6) and the report file (unit 2), to which every record
-// is addressed.
-inline constexpr int kReportConsoleUnit = 6;
-inline constexpr int kReportFileUnit = 2;
-
 // The heading: an empty record, the title and a rule line, on the console
 // (lines 114, 114, 115) and then in the report file (lines 116, 116, 117).
 void WriteReportHeading(RecordOutput& out);
+
+// The well field's two records, each on the console and then in the report
+// file: the production wells (lines 132 and 134), written once production
+// drilling is done, and the reinjection wells (lines 145 and 147), written
+// once the field is complete.
+void WriteProductionWells(const WellField& field, RecordOutput& out);
+void WriteReinjectionWells(const WellField& field, RecordOutput& out);
 
 // Writes the figures of the run: the yearly records, the summary of the
 // last realisation, the histogram classes and the P90, P50 and P10 rates of

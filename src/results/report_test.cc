@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/outcomes.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
@@ -94,6 +95,36 @@ TEST(ReportTest, HeadingOnBothChannels) {
   EXPECT_EQ(err.data(), "");
 }
 
+TEST(ReportTest, WellRecordsOnBothChannels) {
+  struct Case {
+    WellField field;
+    const char* records;
+  };
+  const Case cases[] = {
+      {{.nprod = 1, .totmw = 15.0f, .brine = 90.0f, .ninj = 3, .totinj = 90.0f},
+       "  1 production wells    15.0 MW    90.0 t/h brine\r\n"
+       "  3 reinjection wells for    90.0 t/h brine\r\n"},
+      {{.nprod = 3, .totmw = 15.0f, .brine = 30.0f, .ninj = 3, .totinj = 30.0f},
+       "  3 production wells    15.0 MW    30.0 t/h brine\r\n"
+       "  3 reinjection wells for    30.0 t/h brine\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempFile file;
+    StringSource in("");
+    StringSink out, err;
+    {
+      Io io(in, out, err, /*terminal=*/false);
+      io.Open(kReportFileUnit, file.name(), OpenStatus::kUnknown, 111);
+      WriteProductionWells(c.field, io);
+      WriteReinjectionWells(c.field, io);
+      io.Close(kReportFileUnit, 470);
+    }
+    EXPECT_EQ(out.data(), c.records);
+    EXPECT_EQ(file.Contents(), c.records);
+    EXPECT_EQ(err.data(), "");
+  }
+}
+
 TEST(ReportTest, ThreeYearReportOnBothChannels) {
   TempFile file;
   StringSource in("");
@@ -114,10 +145,10 @@ TEST(ReportTest, ThreeYearReportOnBothChannels) {
     io.WriteFormatted(2, 134, kProduction, {5, 62.3f, 512.4f});
     io.WriteFormatted(6, 145, kReinjection, {3, 600.0f});
     io.WriteFormatted(2, 147, kReinjection, {3, 600.0f});
-    WriteResults(
-        ComputeReportFigures(project, outcomes, /*nyear=*/3, /*tcom=*/1.5f,
-                             /*nmakeup=*/2),
-        io);
+    WriteResults(ComputeReportFigures(project, outcomes.table(), /*nyear=*/3,
+                                      /*tcom=*/1.5f,
+                                      /*nmakeup=*/2),
+                 io);
     io.Close(2, 470);
   }
 
@@ -180,10 +211,10 @@ TEST(ReportTest, SingleRealisationHasNoSpreadAndOneClass) {
   {
     Io io(in, out, err, /*terminal=*/false);
     io.Open(2, file.name(), OpenStatus::kUnknown, 111);
-    WriteResults(
-        ComputeReportFigures(project, outcomes, /*nyear=*/1, /*tcom=*/0.25f,
-                             /*nmakeup=*/0),
-        io);
+    WriteResults(ComputeReportFigures(project, outcomes.table(), /*nyear=*/1,
+                                      /*tcom=*/0.25f,
+                                      /*nmakeup=*/0),
+                 io);
     io.Close(2, 470);
   }
   EXPECT_EQ(out.data(),
@@ -215,10 +246,10 @@ TEST(ReportTest, NoYearsAndNegativeSummaryYears) {
   {
     Io io(in, out, err, /*terminal=*/false);
     io.Open(2, file.name(), OpenStatus::kUnknown, 111);
-    WriteResults(
-        ComputeReportFigures(project, outcomes, /*nyear=*/0, /*tcom=*/-10.5f,
-                             /*nmakeup=*/-1),
-        io);
+    WriteResults(ComputeReportFigures(project, outcomes.table(), /*nyear=*/0,
+                                      /*tcom=*/-10.5f,
+                                      /*nmakeup=*/-1),
+                 io);
     io.Close(2, 470);
   }
   const std::string console_start =
@@ -273,7 +304,8 @@ TEST(ReportTest, FailedConsoleWriteNamesItsStatementLine) {
     Io io(in, out, err, /*terminal=*/false);
     io.Open(2, file.name(), OpenStatus::kUnknown, 111);
     try {
-      WriteResults(ComputeReportFigures(project, outcomes, 3, 1.5f, 2), io);
+      WriteResults(ComputeReportFigures(project, outcomes.table(), 3, 1.5f, 2),
+                   io);
       ADD_FAILURE() << "no failure after " << c.accepted << " records";
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.kind(), ProgramEnd::Kind::kRunTimeError);
@@ -302,7 +334,8 @@ TEST(ReportTest, FailedFileWriteNamesItsStatementLine) {
       if (c.heading) {
         WriteReportHeading(io);
       } else {
-        WriteResults(ComputeReportFigures(project, outcomes, 3, 1.5f, 2), io);
+        WriteResults(
+            ComputeReportFigures(project, outcomes.table(), 3, 1.5f, 2), io);
       }
       ADD_FAILURE() << "a read-only report file took a record";
     } catch (const ProgramEnd& end) {

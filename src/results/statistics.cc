@@ -66,22 +66,23 @@ YearFigures FigureYear(std::span<const float> flows, float deduct) {
   return FinishYear(mean, sum_sq, nreal, deduct);
 }
 
-std::vector<YearFigures> FigureYears(const Outcomes& outcomes, int32_t nreal,
-                                     int32_t nyear, float deduct) {
+std::vector<YearFigures> FigureYears(const RealisationTable& table,
+                                     int32_t nreal, int32_t nyear,
+                                     float deduct) {
   const auto years = static_cast<size_t>(nyear > 0 ? nyear : 0);
   // Every year's sums are formed together, column by column: each column
   // is read in its stored order, and each year's sum still takes its flows
   // in realisation order, so every partial sum is the one FigureYear forms.
   std::vector<float> sum(years, 0.0f);
   for (int32_t k = 1; k <= nreal; ++k) {
-    const float* column = outcomes.column(k);
+    const float* column = table.column(k);
     for (size_t i = 0; i < years; ++i) sum[i] += column[i];
   }
   std::vector<float> mean(years);
   for (size_t i = 0; i < years; ++i) mean[i] = MeanOf(sum[i], nreal);
   std::vector<float> sum_sq(years, 0.0f);
   for (int32_t k = 1; k <= nreal; ++k) {
-    const float* column = outcomes.column(k);
+    const float* column = table.column(k);
     for (size_t i = 0; i < years; ++i) {
       float deviation = column[i] - mean[i];
       deviation = deviation * deviation;
@@ -184,17 +185,17 @@ float ThresholdRate(std::span<const float> mid,
 }
 
 ReportFigures ComputeReportFigures(const Project& project,
-                                   const Outcomes& outcomes, int32_t nyear,
+                                   const RealisationTable& table, int32_t nyear,
                                    float tcom, int32_t nmakeup) {
   ReportFigures figures;
   const int32_t nreal = project.nreal;
 
-  figures.years = FigureYears(outcomes, nreal, nyear, project.deduct);
+  figures.years = FigureYears(table, nreal, nyear, project.deduct);
   figures.summary = Summarise(tcom);
   figures.nmakeup = nmakeup;
 
-  Histogram h = BuildHistogram(outcomes.rates().first(nreal), outcomes.irrmin,
-                               outcomes.irrmax, project.nclass);
+  Histogram h = BuildHistogram(table.rates.first(nreal), table.irrmin,
+                               table.irrmax, project.nclass);
   figures.width = h.width;
 
   // The cumulative counts give way to exceedance probabilities class by

@@ -16,10 +16,25 @@
 #include <string>
 #include <vector>
 
-#include "project/outcomes.h"
+#include "economics/cash_flow.h"
 #include "project/project.h"
 
 namespace kestrune {
+
+// The realisations as the statistics read them, in place: the rate of
+// return of realisation k (1-based) at rates[k - 1], its cash flow of year i
+// (1..60) at columns[kCashFlowYears * (k - 1) + i - 1], and the smallest and
+// largest rate. A run's Outcomes hand out this view.
+struct RealisationTable {
+  std::span<const float> rates;
+  const float* columns = nullptr;
+  float irrmin = 0;
+  float irrmax = 0;
+
+  const float* column(int32_t k) const {
+    return columns + (int64_t{k} - 1) * kCashFlowYears;
+  }
+};
 
 // The reported figures of one cash-flow year.
 struct YearFigures {
@@ -35,10 +50,11 @@ struct YearFigures {
 // Precondition: flows is not empty.
 YearFigures FigureYear(std::span<const float> flows, float deduct);
 
-// FigureYear of years 1..nyear over columns 1..nreal of `outcomes`, read in
+// FigureYear of years 1..nyear over columns 1..nreal of `table`, read in
 // place. Preconditions: nreal >= 1 columns held, nyear <= 60.
-std::vector<YearFigures> FigureYears(const Outcomes& outcomes, int32_t nreal,
-                                     int32_t nyear, float deduct);
+std::vector<YearFigures> FigureYears(const RealisationTable& table,
+                                     int32_t nreal, int32_t nyear,
+                                     float deduct);
 
 // The commissioning and make-up years of the last realisation.
 struct Summary {
@@ -129,11 +145,11 @@ struct ReportFigures {
 // The figures of a run: `nyear` years of the cash-flow columns, the summary
 // of the last realisation (commissioning time `tcom`, `nmakeup` wells), the
 // histogram of the rates in project.nclass classes and the three threshold
-// rates. Preconditions: outcomes holds project.nreal >= 1 solved
+// rates. Preconditions: `table` holds project.nreal >= 1 solved
 // realisations with their extreme rates; 1 <= project.nclass;
 // 0 <= nyear <= 60.
 ReportFigures ComputeReportFigures(const Project& project,
-                                   const Outcomes& outcomes, int32_t nyear,
+                                   const RealisationTable& table, int32_t nyear,
                                    float tcom, int32_t nmakeup);
 
 }  // namespace kestrune

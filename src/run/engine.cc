@@ -53,11 +53,10 @@ struct Batch {
 
 class Pipeline {
  public:
-  Pipeline(Project& project, const WellField& field, NormalSource& stream,
+  Pipeline(const Project& project, const WellField& field, NormalSource& stream,
            Outcomes& outcomes, RunEvents& events, const RunSettings& settings,
            RealisationLog* log)
-      : project_(project),
-        model_(project),
+      : model_(project),
         field_(field),
         stream_(stream),
         outcomes_(outcomes),
@@ -66,7 +65,9 @@ class Pipeline {
         log_(log),
         ring_(static_cast<size_t>(2 * settings.threads + 2)),
         r1_(project.r1),
-        r2_(project.r2) {}
+        r2_(project.r2) {
+    end_.interval = {project.r1, project.r2};
+  }
 
   RunEnd Run();
 
@@ -94,8 +95,7 @@ class Pipeline {
     return ring_[static_cast<size_t>(seq) % ring_.size()];
   }
 
-  Project& project_;     // the commit moves its interval
-  const Project model_;  // what the draws and the model read
+  const Project& model_;  // what the draws and the model read
   const WellField& field_;
   NormalSource& stream_;
   Outcomes& outcomes_;
@@ -114,7 +114,9 @@ class Pipeline {
   bool ended_ = false;  // the commit ended the run (not feasible)
   std::exception_ptr failure_;
   int64_t next_realisation_ = 1;  // owned by the drawing stage
-  float r1_, r2_;                 // the committed interval, for the builds
+  // The committed interval, for the builds; end_.interval is the commit's
+  // own copy, which only the commit moves.
+  float r1_, r2_;
 };
 
 void Pipeline::Draw(Batch& batch) {
@@ -182,26 +184,23 @@ bool Pipeline::Commit(Batch& batch) {
     // of its own comes before its error.
     if (slot.error) std::rethrow_exception(slot.error);
     SolveResult solve = slot.solve;
-    if (SameBits(slot.r1_in, project_.r1) &&
-        SameBits(slot.r2_in, project_.r2)) {
-      project_.r1 = slot.r1_out;
-      project_.r2 = slot.r2_out;
+    RateInterval& interval = end_.interval;
+    if (SameBits(slot.r1_in, interval.r1) &&
+        SameBits(slot.r2_in, interval.r2)) {
+      interval = {slot.r1_out, slot.r2_out};
     } else {
       CashFlow block1;
-      std::copy(outcomes_.column(ireal), outcomes_.column(ireal) + 60,
-                block1.cf.begin());
+      std::copy(outcomes_.column(ireal),
+                outcomes_.column(ireal) + kCashFlowYears, block1.cf.begin());
       block1.nyear = slot.nyear;
-      solve = SolveRateOfReturn(block1, project_.r1, project_.r2, model_.acc,
+      solve = SolveRateOfReturn(block1, interval.r1, interval.r2, model_.acc,
                                 settings_.audit);
     }
-    if (solve.wrong_argument) events_.WrongArgument(ireal);
-    if (solve.not_feasible) {
+    if (!PlaySolveEvents(solve, ireal, events_)) {
       end_.feasible = false;
       end_.stopped_at = ireal;
-      events_.NotFeasible(ireal);
       return false;
     }
-    if (solve.too_many_bisections) events_.TooManyBisections(ireal);
     float irr = solve.irr;
     outcomes_.irr(ireal) = irr;
     if (irr <= outcomes_.irrmin) outcomes_.irrmin = irr;
@@ -289,8 +288,8 @@ void Pipeline::Perform(Task task, int64_t seq,
       lock.lock();
       batch.stage = Stage::kFree;
       ++committed_;
-      r1_ = project_.r1;
-      r2_ = project_.r2;
+      r1_ = end_.interval.r1;
+      r2_ = end_.interval.r2;
       if (!go_on) ended_ = true;
       break;
     }
@@ -332,7 +331,18 @@ RunEnd Pipeline::Run() {
 
 }  // namespace
 
-RunEnd RunRealisations(Project& project, const WellField& field,
+bool PlaySolveEvents(const SolveResult& solve, int32_t ireal,
+                     RunEvents& events) {
+  if (solve.wrong_argument) events.WrongArgument(ireal);
+  if (solve.not_feasible) {
+    events.NotFeasible(ireal);
+    return false;
+  }
+  if (solve.too_many_bisections) events.TooManyBisections(ireal);
+  return true;
+}
+
+RunEnd RunRealisations(const Project& project, const WellField& field,
                        NormalSource& stream, Outcomes& outcomes,
                        RunEvents& events, const RunSettings& settings,
                        RealisationLog* log) {

@@ -25,8 +25,8 @@
 #include "model/drawn_quantities.h"
 #include "model/field_sizing.h"
 #include "model/realisation.h"
-#include "project/outcomes.h"
 #include "project/project.h"
+#include "run/outcomes.h"
 #include "sampling/deviates.h"
 
 namespace kestrune {
@@ -61,7 +61,19 @@ class RunEvents {
     (void)done;
     (void)total;
   }
+  // A run's realisations are about to start, and they have ended (every
+  // one kept, or the run stopped at one without a rate of return); nothing
+  // of the run is written between the two but what the events write.
+  virtual void RealisationsBegin() {}
+  virtual void RealisationsEnd() {}
 };
+
+// Plays the events of realisation `ireal`'s solve in the order the solver
+// met them: a wrong argument first, then either the end of a realisation
+// without a rate of return (nothing after it) or too many bisections.
+// Returns false when the realisation has no rate of return.
+bool PlaySolveEvents(const SolveResult& solve, int32_t ireal,
+                     RunEvents& events);
 
 // Events nobody is shown: a run for checking or measuring. A realisation
 // that is not feasible still ends the run.
@@ -90,20 +102,23 @@ struct RunEnd {
   int32_t completed = 0;   // realisations kept in `outcomes`
   LastRealisation last;    // of the last realisation kept
   int32_t nyear = 0;       // year count of the last realisation kept
+  RateInterval interval;   // the rate interval as the solver last left it
 };
 
 // Runs project.nreal realisations (none when it is 0 or less), drawing
 // from `stream` after the field sizing. Realisation k fills outcomes.irr(k)
 // and column k of outcomes.cfs and moves irrmin and irrmax (set to +10000
-// and -10000 first); project.r1 and r2 end holding the interval as the
-// solver last widened it. Returns how the run ended. Ends the run by
+// and -10000 first). The solver starts from the project's interval
+// (project.r1, project.r2) and carries it from realisation to realisation;
+// the run's end holds it as last widened. Returns how the run ended. Ends
+// the run by
 // throwing ProgramEnd where the model does (a year outside the record, a
 // make-up batch beyond 10000 wells), after the events of every earlier
 // realisation. `log`, when given, is filled for every realisation kept.
 //
 // Preconditions: the field comes from SizeWellField; outcomes holds at
 // least project.nreal realisations; settings.threads >= 1, batch >= 1.
-RunEnd RunRealisations(Project& project, const WellField& field,
+RunEnd RunRealisations(const Project& project, const WellField& field,
                        NormalSource& stream, Outcomes& outcomes,
                        RunEvents& events, const RunSettings& settings,
                        RealisationLog* log = nullptr);

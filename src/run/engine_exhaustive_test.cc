@@ -9,9 +9,9 @@
 #include <string>
 
 #include "model/field_sizing.h"
-#include "project/outcomes.h"
 #include "run/engine.h"
 #include "run/example_run_testutil.h"
+#include "run/outcomes.h"
 #include "sampling/deviates.h"
 #include "textio/channel.h"
 #include "textio/io.h"
@@ -49,7 +49,7 @@ Digest RunMillion(int32_t seed, int threads) {
   Project p = ExampleProject();
   p.nreal = kRealisations;
   DeviateStream stream(seed);
-  WellField field = SizeFieldQuietly(p, stream);
+  WellField field = SizeWellField(p, stream);
   Outcomes outcomes(kRealisations);
   Recorder events;
   RunSettings settings;

@@ -46,7 +46,7 @@ RunSettings Threads(int threads, int32_t batch = 256) {
 }
 
 TEST(RunRealisationsTest, KeepsRatesAndWholeCashFlows) {
-  Project p = RunProject();
+  Project p = LoopProject();
   WellField f = ActivityTable(p, 1, 1);
   std::vector<float> script = RealisationScript(0.0f);
   std::vector<float> second = RealisationScript(1.0f);
@@ -83,7 +83,7 @@ TEST(RunRealisationsTest, KeepsRatesAndWholeCashFlows) {
 }
 
 TEST(RunRealisationsTest, FirstRateSetsBothExtremes) {
-  Project p = RunProject();
+  Project p = LoopProject();
   p.nreal = 1;
   ScriptedSource source(RealisationScript(0.0f));
   Outcomes outcomes(1);
@@ -97,22 +97,25 @@ TEST(RunRealisationsTest, FirstRateSetsBothExtremes) {
 }
 
 TEST(RunRealisationsTest, WidenedIntervalCarriesToTheNextRealisation) {
-  Project p = RunProject();
+  Project p = LoopProject();
   p.nreal = 1;
   p.r1 = 0.5f;  // no sign change in [0.5, 0.6]: the solver widens it
   p.r2 = 0.6f;
   ScriptedSource source(RealisationScript(0.0f));
   Outcomes outcomes(1);
   EventLog events;
-  RunRealisations(p, ActivityTable(p, 1, 1), source, outcomes, events,
-                  Threads(1));
-  EXPECT_LT(p.r1, 0.5f);
-  EXPECT_LE(p.r1, outcomes.irr(1));
-  EXPECT_GE(p.r2, outcomes.irr(1));
+  RunEnd end = RunRealisations(p, ActivityTable(p, 1, 1), source, outcomes,
+                               events, Threads(1));
+  EXPECT_LT(end.interval.r1, 0.5f);
+  EXPECT_LE(end.interval.r1, outcomes.irr(1));
+  EXPECT_GE(end.interval.r2, outcomes.irr(1));
+  // The project keeps the interval it was read with.
+  EXPECT_EQ(p.r1, 0.5f);
+  EXPECT_EQ(p.r2, 0.6f);
 }
 
 TEST(RunRealisationsTest, NoRealisationWhenTheCountIsNotPositive) {
-  Project p = RunProject();
+  Project p = LoopProject();
   p.nreal = 0;
   ScriptedSource source({});
   Outcomes outcomes(1);
@@ -134,7 +137,7 @@ TEST(RunRealisationsTest, NoRealisationWhenTheCountIsNotPositive) {
 TEST(RunRealisationsTest, AnErrorComesAfterTheEventsBeforeIt) {
   for (int threads : {1, 3}) {
     SCOPED_TRACE(threads);
-    Project p = RunProject();
+    Project p = LoopProject();
     p.acc = 0.0f;
     // Realisation 2 draws a preparation stage of 1 - 7 * 0.5 = -2.5 years:
     // its own cost is not booked (it ends in an earlier year than it
@@ -167,7 +170,7 @@ TEST(RunRealisationsTest, NotFeasibleEndsTheRunInOrder) {
   for (int threads : {1, 2, 3}) {
     for (int32_t batch : {1, 2, 256}) {
       SCOPED_TRACE(std::to_string(threads) + " " + std::to_string(batch));
-      Project p = RunProject();
+      Project p = LoopProject();
       p.nreal = 2;
       std::vector<float> script = RealisationScript(0.0f);
       std::vector<float> second = RealisationScript(0.0f);
@@ -200,7 +203,7 @@ ExampleRun RunExample(Project p, int32_t seed, int32_t nreal,
                       const RunSettings& settings) {
   p.nreal = nreal;
   DeviateStream stream(seed);
-  WellField field = SizeFieldQuietly(p, stream);
+  WellField field = SizeWellField(p, stream);
   Outcomes outcomes(nreal);
   EventLog events;
   ExampleRun run;
@@ -210,8 +213,8 @@ ExampleRun RunExample(Project p, int32_t seed, int32_t nreal,
   }
   run.cfs.assign(outcomes.column(1),
                  outcomes.column(1) + int64_t{60} * run.end.completed);
-  run.r1 = p.r1;
-  run.r2 = p.r2;
+  run.r1 = run.end.interval.r1;
+  run.r2 = run.end.interval.r2;
   run.events = events.lines;
   return run;
 }

@@ -118,6 +118,11 @@ class DeviateCursor final : public NormalSource {
   size_t next_ = 0;
 };
 
+// The state word that starts a run's stream from the seed a user gives:
+// minus the seed's magnitude, so that n and -n give the same run (and 0, 1
+// and -1 one stream, see below). The one rule from seed to stream.
+inline int32_t StateWordOfSeed(int32_t seed) { return seed < 0 ? seed : -seed; }
+
 class DeviateStream : public NormalSource {
  public:
   // `seed` is the generator's state word; a value of zero or less makes the

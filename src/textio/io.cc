@@ -88,9 +88,10 @@ void Io::WriteFormatted(int unit, int line, std::string_view format,
 void Io::EmitRecord(int unit, int line, std::string record) {
   if (record.size() > static_cast<size_t>(record_limit_)) {
     throw ProgramEnd::RunTimeError(
-        LocusOf(unit, line), "Writing more data than the record size (RECL)");
+        Cause::kWrite, LocusOf(unit, line),
+        "Writing more data than the record size (RECL)");
   }
-  if (unit == kConsoleOut) {
+  if (unit == kConsoleOutUnit) {
     WriteConsoleRecord(line, std::move(record));
     return;
   }
@@ -104,13 +105,14 @@ void Io::WriteConsoleRecord(int line, std::string record) {
   if (terminal_) record = Cp437ToUtf8(record);
   int err = console_out_.Write(record.data(), record.size());
   if (err != 0) {
-    throw ProgramEnd::RunTimeError(LocusOf(kConsoleOut, line), OsText(err));
+    throw ProgramEnd::RunTimeError(Cause::kWrite,
+                                   LocusOf(kConsoleOutUnit, line), OsText(err));
   }
 }
 
 void Io::WriteFileRecord(FileUnit& file, int line, std::string record) {
   if (file.read_only) {
-    throw ProgramEnd::RunTimeError(LocusOf(file.number, line),
+    throw ProgramEnd::RunTimeError(Cause::kWrite, LocusOf(file.number, line),
                                    "Cannot write to file opened for READ");
   }
   if (!file.cut) {
@@ -130,7 +132,8 @@ void Io::WriteFileRecord(FileUnit& file, int line, std::string record) {
     int err = sink.Write(file.pending.data(), kFileBlock);
     if (err != 0) {
       file.pending.clear();
-      throw ProgramEnd::RunTimeError(LocusOf(file.number, line), OsText(err));
+      throw ProgramEnd::RunTimeError(Cause::kWrite, LocusOf(file.number, line),
+                                     OsText(err));
     }
     file.pending.erase(0, kFileBlock);
   }
@@ -145,7 +148,7 @@ int Io::Flush(FileUnit& file) {
 }
 
 RecordReader& Io::ReaderFor(int unit) {
-  if (unit == kConsoleIn) return console_reader_;
+  if (unit == kConsoleInUnit) return console_reader_;
   FileUnit* file = Find(unit);
   if (file == nullptr) throw std::logic_error("read from a unit not connected");
   return *file->reader;
@@ -157,7 +160,8 @@ ReadResult Io::ReadStatement(int unit, int line,
     return ReadList(ReaderFor(unit), items);
   } catch (const RecordLimitExceeded&) {
     throw ProgramEnd::RunTimeError(
-        LocusOf(unit, line), "Reading more data than the record size (RECL)");
+        Cause::kBadValue, LocusOf(unit, line),
+        "Reading more data than the record size (RECL)");
   }
 }
 
@@ -165,8 +169,9 @@ void Io::Read(int unit, int line, std::span<const ReadItem> items) {
   ReadResult result = ReadStatement(unit, line, items);
   if (!result.ok()) {
     Locus locus = LocusOf(unit, line);
-    if (unit != kConsoleIn) locus.record = result.record;
-    throw ProgramEnd::RunTimeError(std::move(locus), result.message);
+    if (unit != kConsoleInUnit) locus.record = result.record;
+    throw ProgramEnd::RunTimeError(Cause::kBadValue, std::move(locus),
+                                   result.message);
   }
 }
 
@@ -183,13 +188,14 @@ void Io::Open(int unit, std::string_view name_field, OpenStatus status,
       names_as_given_ ? std::string(name_field) : Trimmed(name_field);
   for (auto& [number, file] : files_) {
     if (number != unit && file->name == name) {
-      throw ProgramEnd::RunTimeError(Locus::Open(line, name),
+      throw ProgramEnd::RunTimeError(Cause::kOpen, Locus::Open(line, name),
                                      "File already opened in another unit");
     }
   }
   Close(unit, line);
   auto fail = [&](int err) {
-    throw ProgramEnd::RunTimeError(Locus::Open(line, name), OsText(err));
+    throw ProgramEnd::RunTimeError(Cause::kOpen, Locus::Open(line, name),
+                                   OsText(err));
   };
   if (!names_as_given_ && name.size() > kLongestName) fail(ENOENT);
   // The platform takes a name up to its first NUL byte; a name that holds
@@ -247,8 +253,8 @@ void Io::Close(int unit, int line) {
   int err = Flush(*file);
   ::close(file->fd);
   if (err != 0) {
-    throw ProgramEnd::RunTimeError(Locus::OnUnit(line, unit, file->name),
-                                   OsText(err));
+    throw ProgramEnd::RunTimeError(
+        Cause::kWrite, Locus::OnUnit(line, unit, file->name), OsText(err));
   }
 }
 
@@ -275,9 +281,10 @@ void Io::Pause(std::string_view text) {
   line += " statement executed.  Hit Return to continue\n";
   WriteErr(line);
   // Line 0: the pause's report has no locus line.
-  ReadResult result = ReadStatement(kConsoleIn, 0, {});
+  ReadResult result = ReadStatement(kConsoleInUnit, 0, {});
   if (!result.ok()) {
-    throw ProgramEnd::RunTimeError(Locus::None(), result.message);
+    throw ProgramEnd::RunTimeError(Cause::kBadValue, Locus::None(),
+                                   result.message);
   }
 }
 
@@ -298,6 +305,7 @@ int Io::Finish(const ProgramEnd& end) {
       int err = CloseAll(&failed_unit, &failed_file);
       if (err == 0) return 0;
       return Finish(ProgramEnd::RunTimeError(
+          Cause::kWrite,
           Locus::OnUnit(end.locus().line, failed_unit, failed_file),
           OsText(err)));
     }

@@ -2,7 +2,8 @@
 // them, opening and closing files, pause, console control, and the reports
 // with which the program ends.
 //
-// Unit 5 is the console input and unit 6 the console output; both are
+// Unit 5 (kConsoleInUnit) is the console input and unit 6 (kConsoleOutUnit)
+// the console output; both are
 // connected for the whole run. File units are connected by Open. Every
 // output record ends with carriage return and line feed. Console records are
 // written through at once; file output is buffered in blocks of 16384 bytes.
@@ -40,8 +41,6 @@ enum class OpenStatus {
 
 class Io : public RecordOutput {
  public:
-  static constexpr int kConsoleIn = 5;
-  static constexpr int kConsoleOut = 6;
   static constexpr size_t kFileBlock = 16384;
 
   // `terminal` says that the console output is a terminal: console records

@@ -1,8 +1,17 @@
-// Ways the program ends: a stop, or one of the three error reports.
+// Ways a run ends: a stop, or one of the three error reports, each with the
+// cause that the code raising it knows.
 //
-// Whatever decides that the program ends throws a ProgramEnd; main catches it
-// once and hands it to Io::Finish, which closes the units, writes the report
-// on standard error and yields the exit status. Nothing else catches it.
+// Whatever decides that the run ends throws a ProgramEnd: the record layer (a
+// failed open, read or write), the project reader (a value the run cannot
+// use), the model (a project beyond its limits), the storage of the
+// realisations, and the dialogue (a stop). It is caught where a run is
+// started: the dialogue's caller hands it to Io::Finish, which closes the
+// units, writes the report on standard error and yields the dialogue's exit
+// status (which follows the report's kind); the scripted run maps the cause
+// to its own exit status and writes one line; the engine carries it from a
+// worker thread to the calling thread in realisation order; fuzz targets and
+// tools catch it to check or count it. Nobody decides anything from how an
+// end prints (its locus): only from its kind and its cause.
 #ifndef KESTRUNE_TEXTIO_PROGRAM_END_H_
 #define KESTRUNE_TEXTIO_PROGRAM_END_H_
 
@@ -43,6 +52,23 @@ struct Locus {
   std::string Text() const;
 };
 
+// Why a run ended.
+enum class Cause {
+  kStop,          // a stop: the normal end, an exit word, a project that is
+                  // not feasible
+  kEndOfInput,    // the console input ended where it cannot be handled
+  kOpen,          // a file could not be opened: missing, refused, a
+                  // directory, already open in another unit
+  kBadValue,      // a record could not be read: a malformed value, an end of
+                  // file, a record longer than the limit
+  kInvalidValue,  // a value read well but outside what the run can use
+  kModelLimit,    // the project needs more than the model holds: wells,
+                  // cash-flow years, a make-up batch
+  kStorage,       // storage for the realisations could not be had
+  kWrite,         // output was refused: a full device, a read-only file, a
+                  // record longer than the limit
+};
+
 class ProgramEnd {
  public:
   enum class Kind {
@@ -54,37 +80,46 @@ class ProgramEnd {
 
   // A stop at statement `line`; the line only shows if closing a unit fails.
   static ProgramEnd Stop(int line) {
-    return ProgramEnd(Kind::kStop, Locus::NoUnit(line), {}, {});
+    return ProgramEnd(Kind::kStop, Cause::kStop, Locus::NoUnit(line), {}, {});
   }
-  static ProgramEnd RunTimeError(Locus locus, std::string message) {
-    return ProgramEnd(Kind::kRunTimeError, std::move(locus), std::move(message),
-                      {});
+  // `cause` is any but kStop, kEndOfInput and kStorage, which have their own
+  // reports.
+  static ProgramEnd RunTimeError(Cause cause, Locus locus,
+                                 std::string message) {
+    return ProgramEnd(Kind::kRunTimeError, cause, std::move(locus),
+                      std::move(message), {});
   }
   static ProgramEnd EndOfInput(int line) {
-    return ProgramEnd(Kind::kEndOfInput, Locus::NoUnit(line), {}, {});
+    return ProgramEnd(Kind::kEndOfInput, Cause::kEndOfInput,
+                      Locus::NoUnit(line), {}, {});
   }
-  // `os_text` is the platform's text for the failure, `message` the line
-  // that follows it.
+  // Storage that could not be had. `os_text` is the platform's text for the
+  // failure, `message` the line that follows it.
   static ProgramEnd OsError(int line, std::string os_text,
                             std::string message) {
-    return ProgramEnd(Kind::kOsError, Locus::NoUnit(line), std::move(message),
-                      std::move(os_text));
+    return ProgramEnd(Kind::kOsError, Cause::kStorage, Locus::NoUnit(line),
+                      std::move(message), std::move(os_text));
   }
 
   Kind kind() const { return kind_; }
+  Cause cause() const { return cause_; }
   const Locus& locus() const { return locus_; }
   const std::string& message() const { return message_; }
   const std::string& os_text() const { return os_text_; }
+  // The dialogue's exit status, from the kind of report.
   int ExitStatus() const;
 
  private:
-  ProgramEnd(Kind kind, Locus locus, std::string message, std::string os_text)
+  ProgramEnd(Kind kind, Cause cause, Locus locus, std::string message,
+             std::string os_text)
       : kind_(kind),
+        cause_(cause),
         locus_(std::move(locus)),
         message_(std::move(message)),
         os_text_(std::move(os_text)) {}
 
   Kind kind_;
+  Cause cause_;
   Locus locus_;
   std::string message_;
   std::string os_text_;

@@ -16,6 +16,13 @@
 
 namespace kestrune {
 
+// The program's units: the console's input and output, the report file and
+// the project file. Every record names one of them.
+inline constexpr int kConsoleInUnit = 5;
+inline constexpr int kConsoleOutUnit = 6;
+inline constexpr int kReportFileUnit = 2;
+inline constexpr int kProjectFileUnit = 12;
+
 class RecordOutput {
  public:
   virtual ~RecordOutput() = default;
@@ -27,6 +34,15 @@ class RecordOutput {
   // Formatted write of one record through `format` (see format.h).
   virtual void WriteFormatted(int unit, int line, std::string_view format,
                               std::initializer_list<FormatValue> values) = 0;
+};
+
+// Takes every record and keeps none: a run whose report nobody reads (a
+// check, a measurement).
+class DiscardedRecords : public RecordOutput {
+ public:
+  void WriteFree(int, int, std::initializer_list<WriteItem>) override {}
+  void WriteFormatted(int, int, std::string_view,
+                      std::initializer_list<FormatValue>) override {}
 };
 
 }  // namespace kestrune

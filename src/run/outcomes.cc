@@ -1,4 +1,4 @@
-#include "project/outcomes.h"
+#include "run/outcomes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +23,6 @@ float* Obtain(int64_t count, int line) {
 Outcomes::Outcomes(int32_t nreal)
     : nreal_(nreal),
       irr_(Obtain(nreal, 107)),
-      cfs_(Obtain(int64_t{60} * nreal, 108)) {}
+      cfs_(Obtain(int64_t{kCashFlowYears} * nreal, 108)) {}
 
 }  // namespace kestrune
