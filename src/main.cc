@@ -31,6 +31,7 @@ int RunDialogue() {
   kestrune::Io io(console_in, console_out, console_err,
                   ::isatty(STDOUT_FILENO) == 1);
   kestrune::ProgressLine progress(console_err, ::isatty(STDERR_FILENO) == 1);
+  // The main pass ends only by a stop or an error report, each thrown.
   try {
     kestrune::RunSettings settings;
     settings.threads = kestrune::DefaultThreads();
@@ -39,8 +40,6 @@ int RunDialogue() {
     progress.Erase();
     return io.Finish(end);
   }
-  // The main pass ends only by a stop or an error report.
-  return io.Finish(kestrune::ProgramEnd::Stop(0));
 }
 
 int RunCommandLine(int argc, char** argv) {

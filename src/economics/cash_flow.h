@@ -3,7 +3,8 @@
 // `cf[y - 1]` is the net cash flow of project year y (1..60) in million US
 // dollars, costs negative. Only the first `nyear` years count; a `nyear` of
 // zero or less means no years. The realisation clears and fills the record,
-// the rate-of-return solver reads it.
+// the rate-of-return solver reads it; the model and the solver call the one
+// record of a realisation `block1`.
 #ifndef KESTRUNE_ECONOMICS_CASH_FLOW_H_
 #define KESTRUNE_ECONOMICS_CASH_FLOW_H_
 

@@ -1,8 +1,8 @@
-// The Monte Carlo loop: each realisation draws the duration and cost of
-// every construction activity, lays the activities out on the time axis,
-// spreads their costs over the cash-flow years, adds the operating years,
-// penalty and make-up wells, solves the cash flow for its rate of return and
-// keeps the rate and the whole cash flow for the statistics.
+// One realisation's cash flow: it draws the duration and cost of every
+// construction activity, lays the activities out on the time axis, spreads
+// their costs over the cash-flow years, and adds the operating years, the
+// penalty and the make-up wells. (The engine, run/engine.h, solves it for
+// its rate of return and keeps both.)
 #ifndef KESTRUNE_MODEL_REALISATION_H_
 #define KESTRUNE_MODEL_REALISATION_H_
 

@@ -1,6 +1,6 @@
 // The project record: every input of one geothermal project, read once from
-// the project file and then only read (the rate solver alone widens r1 and
-// r2 in place).
+// the project file and then only read. (A run's solver starts from r1 and r2
+// and carries its own copy of the interval, see RateInterval.)
 //
 // Money is in million US dollars with the sign it enters the cash flow with
 // (construction and well costs negative, the O&M cost positive). Durations
@@ -37,10 +37,12 @@ struct Project {
   Triple capfac{};
   Triple priceesc{};
   Triple omesc{};
-  Triple price{};   // USD per kWh
-  Triple omcost{};  // per year, positive
-  int32_t nreal = 0;
-  int32_t nclass = 0;
+  Triple price{};      // USD per kWh
+  Triple omcost{};     // per year, positive
+  int32_t nreal = 0;   // realisations
+  int32_t nclass = 0;  // classes of the histogram of the rates of return
+  // The rate solver's first interval [r1, r2] (fractions per year), and
+  // its accuracy `acc`: the bisection ends once its step is below it.
   float r1 = 0;
   float r2 = 0;
   float acc = 0;

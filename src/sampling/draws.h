@@ -1,6 +1,12 @@
 // Draws of an uncertain quantity: a standard normal deviate z mapped through
 // a triple. Below the mean the lower spread applies, above it the upper one,
 // so the drawn value follows a two-piece normal law. Nothing is clipped.
+//
+// The two routines keep the model's names: `gauss` is the draw itself (the
+// deviate's Gaussian law carried through the triple); `interp` reads the
+// same deviate as a position between the triple's values and interpolates
+// linearly, which is how the model takes an activity's cost from the
+// deviate that drew its duration.
 #ifndef KESTRUNE_SAMPLING_DRAWS_H_
 #define KESTRUNE_SAMPLING_DRAWS_H_
 
