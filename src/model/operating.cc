@@ -30,7 +30,10 @@ float Draw(Source& source, const Triple& p, DrawTally* tally = nullptr,
            int q = 0) {
   float z = source.gasdev();
   float value = gauss(z, p);
-  if (tally != nullptr) tally->Add(q, value);
+  if (tally != nullptr) {
+    tally->Add(q, value);
+    tally->AddDeviate(Describe(q).driver, z);
+  }
   return value;
 }
 
@@ -168,6 +171,7 @@ MakeUpBatch SizeBatch(const Project& project, float mktarget, Source& source,
     if (tally != nullptr) {
       tally->Add(kMakeUpWellOutput, gauss(z, project.wellmw));
       tally->Add(kMakeUpWellCost, cost);
+      tally->AddDeviate(kMakeUpWellsDriver, z);
     }
   } while (!(batch.mkmw >= mktarget));
   return batch;

@@ -16,14 +16,17 @@ template <typename Source>
 ActivityDraws Activities(const Project& project, const WellField& field,
                          Source& source, DrawTally* tally) {
   ActivityDraws draws;
+  ActivityValues deviates{};
   // Rows 1..nact-1 of the table in increasing order: the preparation stage,
   // then the first drilling sequence, then the second.
   for (int32_t i = 1; i <= field.nact - 1; ++i) {
     float z = source.gasdev();
+    deviates[i - 1] = z;
     draws.dur[i - 1] = gauss(z, field.actdur[i - 1]);
     draws.cost[i - 1] = interp(z, field.actcost[i - 1]);
   }
   float z = source.gasdev();
+  deviates[field.nact - 1] = z;
   draws.dur[field.nact - 1] = gauss(z, project.plantdur);
   draws.cost[field.nact - 1] = interp(z, project.plantcost);
   if (tally != nullptr) {
@@ -35,6 +38,7 @@ ActivityDraws Activities(const Project& project, const WellField& field,
       // Each activity's cost follows its duration in the quantity list.
       tally->Add(duration, draws.dur[i - 1]);
       tally->Add(duration + 1, draws.cost[i - 1]);
+      tally->AddDeviate(Describe(duration).driver, deviates[i - 1]);
     }
   }
   return draws;

@@ -35,6 +35,8 @@ struct Slot {
   LastRealisation last;
   int32_t nyear = 0;
   DrawnQuantities drawn{};       // when the log keeps them
+  DriverValues drivers{};        // likewise
+  uint32_t impossible = 0;       // quantities drawn out of range
   float r1_in = 0, r2_in = 0;    // the interval its solve started from
   float r1_out = 0, r2_out = 0;  // and the interval the solve left
   SolveResult solve;
@@ -78,6 +80,8 @@ class Pipeline {
   void Draw(Batch& batch);
   void Build(Batch& batch, float r1, float r2);
   bool Commit(Batch& batch);
+  // Puts a committed realisation's figures in the log.
+  void Keep(const Slot& slot);
 
   // Picks the next task under the lock: the calling thread commits first,
   // then builds, then draws; other threads draw ahead first, then build.
@@ -148,7 +152,7 @@ void Pipeline::Build(Batch& batch, float r1, float r2) {
     DeviateCursor cursor(
         std::span<const float>(batch.deviates).subspan(slot.begin, slot.count));
     DrawTally tally;
-    bool keep = log_ != nullptr && log_->keep_quantities;
+    bool keep = log_ != nullptr && log_->tallied();
     try {
       slot.last = BuildCashFlow(model_, field_, cursor, ireal, block1,
                                 keep ? &tally : nullptr);
@@ -161,7 +165,11 @@ void Pipeline::Build(Batch& batch, float r1, float r2) {
       throw std::logic_error("a realisation that ends the run was built");
     }
     assert(cursor.used() == slot.count);
-    if (keep) slot.drawn = tally.Means();
+    if (keep) {
+      slot.drawn = tally.Means();
+      slot.drivers = tally.DriverMeans();
+      slot.impossible = tally.impossible();
+    }
     slot.nyear = block1.nyear;
     std::copy(block1.cf.begin(), block1.cf.end(), outcomes_.column(ireal));
     // Solved with the interval as it stands for this batch; the commit
@@ -185,6 +193,7 @@ bool Pipeline::Commit(Batch& batch) {
     if (slot.error) std::rethrow_exception(slot.error);
     SolveResult solve = slot.solve;
     RateInterval& interval = end_.interval;
+    const RateInterval before = interval;
     if (SameBits(slot.r1_in, interval.r1) &&
         SameBits(slot.r2_in, interval.r2)) {
       interval = {slot.r1_out, slot.r2_out};
@@ -196,30 +205,50 @@ bool Pipeline::Commit(Batch& batch) {
       solve = SolveRateOfReturn(block1, interval.r1, interval.r2, model_.acc,
                                 settings_.audit);
     }
-    if (!PlaySolveEvents(solve, ireal, events_)) {
+    float irr = solve.irr;
+    if (solve.not_feasible && settings_.keep_going) {
+      if (solve.wrong_argument) events_.WrongArgument(ireal);
+      interval = before;
+      irr = kNoRate;
+      ++end_.no_rate;
+    } else if (!PlaySolveEvents(solve, ireal, events_)) {
       end_.feasible = false;
       end_.stopped_at = ireal;
       return false;
     }
-    float irr = solve.irr;
     outcomes_.irr(ireal) = irr;
-    if (irr <= outcomes_.irrmin) outcomes_.irrmin = irr;
-    if (irr >= outcomes_.irrmax) outcomes_.irrmax = irr;
+    if (irr != kNoRate) {
+      if (irr <= outcomes_.irrmin) outcomes_.irrmin = irr;
+      if (irr >= outcomes_.irrmax) outcomes_.irrmax = irr;
+    }
     end_.completed = ireal;
     end_.last = slot.last;
     end_.nyear = slot.nyear;
-    if (log_ != nullptr && log_->keep_schedule) {
-      log_->tcom.push_back(slot.last.tcom);
-      log_->nmakeup.push_back(slot.last.nmakeup);
-    }
-    if (log_ != nullptr && log_->keep_quantities) {
-      for (int q = 0; q < kQuantityCount; ++q) {
-        log_->quantities[q].push_back(slot.drawn[q]);
-      }
-    }
+    if (log_ != nullptr) Keep(slot);
   }
   events_.Progress(end_.completed, model_.nreal);
   return true;
+}
+
+void Pipeline::Keep(const Slot& slot) {
+  if (log_->keep_schedule) {
+    log_->tcom.push_back(slot.last.tcom);
+    log_->nmakeup.push_back(slot.last.nmakeup);
+    log_->nyear.push_back(static_cast<uint8_t>(slot.nyear));
+  }
+  if (log_->keep_quantities) {
+    for (int q = 0; q < kQuantityCount; ++q) {
+      log_->quantities[q].push_back(slot.drawn[q]);
+    }
+  }
+  if (log_->keep_drivers) {
+    for (int d = 0; d < kDriverCount; ++d) {
+      log_->drivers[d].push_back(slot.drivers[d]);
+    }
+  }
+  for (int q = 0; q < kQuantityCount; ++q) {
+    log_->impossible[q] += (slot.impossible >> q) & 1;
+  }
 }
 
 Pipeline::Task Pipeline::Pick(bool caller, int64_t& seq) {
@@ -356,9 +385,13 @@ RunEnd RunRealisations(const Project& project, const WellField& field,
     if (log->keep_schedule) {
       log->tcom.reserve(n);
       log->nmakeup.reserve(n);
+      log->nyear.reserve(n);
     }
     if (log->keep_quantities) {
       for (std::vector<float>& values : log->quantities) values.reserve(n);
+    }
+    if (log->keep_drivers) {
+      for (std::vector<float>& values : log->drivers) values.reserve(n);
     }
   }
   Pipeline pipeline(project, field, stream, outcomes, events, settings, log);

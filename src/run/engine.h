@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "economics/solver.h"
@@ -41,7 +42,17 @@ struct RunSettings {
   // When set, every sign the solver's filter decides is checked against
   // the exact value and counted here (slow; for checking the filter).
   SolverAudit* audit = nullptr;
+  // A realisation without a rate of return in the interval is kept, with
+  // the rate kNoRate, instead of ending the run; the solver's interval
+  // stays as the realisation before it left it (the widening that found no
+  // sign change would only leave an interval too wide to bisect). Its
+  // NotFeasible event is not played.
+  bool keep_going = false;
 };
+
+// The rate of return kept for a realisation that has none: below any rate,
+// so that every share of rates above a value counts it as falling short.
+inline constexpr float kNoRate = -std::numeric_limits<float>::infinity();
 
 // What the run meets, reported on the calling thread in realisation order.
 class RunEvents {
@@ -85,21 +96,37 @@ class IgnoredEvents : public RunEvents {
 };
 
 // Per-realisation figures that only some outputs need, kept only when
-// asked for: memory grows with the realisations (8 bytes each for the
-// schedule, 4 per quantity for the drawn quantities).
+// asked for: memory grows with the realisations (9 bytes each for the
+// schedule, 4 per quantity or driver).
 struct RealisationLog {
   bool keep_schedule = false;
   bool keep_quantities = false;
+  bool keep_drivers = false;
+  // Count the realisations that drew impossible values (no memory per
+  // realisation).
+  bool count_impossible = false;
   std::vector<float> tcom;       // commissioning time of each realisation
   std::vector<int32_t> nmakeup;  // wells of its last make-up batch
+  std::vector<uint8_t> nyear;    // its year count (1..60)
   // quantities[q][k - 1]: realisation k's value of quantity q.
   std::array<std::vector<float>, kQuantityCount> quantities;
+  // drivers[d][k - 1]: realisation k's mean deviate of driver d.
+  std::array<std::vector<float>, kDriverCount> drivers;
+  // impossible[q]: realisations that drew a value of quantity q outside its
+  // physical range.
+  std::array<int64_t, kQuantityCount> impossible{};
+
+  bool tallied() const {
+    return keep_quantities || keep_drivers || count_impossible;
+  }
 };
 
 struct RunEnd {
   bool feasible = true;    // false: realisation `stopped_at` had no rate
   int32_t stopped_at = 0;  // realisation at which an infeasible run ended
   int32_t completed = 0;   // realisations kept in `outcomes`
+  // Realisations kept without a rate of return (RunSettings::keep_going).
+  int32_t no_rate = 0;
   LastRealisation last;    // of the last realisation kept
   int32_t nyear = 0;       // year count of the last realisation kept
   RateInterval interval;   // the rate interval as the solver last left it
@@ -108,7 +135,7 @@ struct RunEnd {
 // Runs project.nreal realisations (none when it is 0 or less), drawing
 // from `stream` after the field sizing. Realisation k fills outcomes.irr(k)
 // and column k of outcomes.cfs and moves irrmin and irrmax (set to +10000
-// and -10000 first). The solver starts from the project's interval
+// and -10000 first; a realisation without a rate does not move them). The solver starts from the project's interval
 // (project.r1, project.r2) and carries it from realisation to realisation;
 // the run's end holds it as last widened. Returns how the run ended. Ends
 // the run by

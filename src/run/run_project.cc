@@ -26,7 +26,7 @@ ProjectRun RunProject(const Project& project, int32_t seed, Outcomes outcomes,
   run.end = RunRealisations(project, run.field, stream, run.outcomes, events,
                             settings, log);
   events.RealisationsEnd();
-  if (!run.end.feasible) return run;
+  if (!run.end.feasible || run.end.no_rate > 0) return run;
 
   run.figures =
       ComputeReportFigures(project, run.outcomes.table(), run.end.nyear,

@@ -8,7 +8,8 @@
 // wells' record (so a field too big for the model after its production
 // wells still shows them); the realisations (see engine.h); and, when every
 // realisation has a rate of return, the report's figures, computed once and
-// written. The stream is the seed's (StateWordOfSeed): the field takes the
+// written. (A run that keeps going past realisations without a rate writes
+// no figures: the report's histogram needs every rate.) The stream is the seed's (StateWordOfSeed): the field takes the
 // first deviates, the realisations the rest in order.
 #ifndef KESTRUNE_RUN_RUN_PROJECT_H_
 #define KESTRUNE_RUN_RUN_PROJECT_H_
@@ -28,8 +29,10 @@ namespace kestrune {
 // What a run keeps of each realisation beside its rate and cash flow, for
 // the analysis and the data outputs (see RealisationLog).
 struct Keep {
-  bool schedule = false;    // commissioning time, last make-up batch
+  bool schedule = false;    // commissioning time, make-up batch, year count
   bool quantities = false;  // the drawn quantities
+  bool drivers = false;     // the drivers' deviates
+  bool impossible = false;  // counts of impossible draws
 };
 
 // Everything a run leaves to its caller.
@@ -41,7 +44,8 @@ struct ProjectRun {
   RunEnd end;          // how the realisations ended
   RealisationLog log;  // what Keep asked for
   // The report's figures, for a run whose every realisation has a rate of
-  // return; absent when one had none (end.feasible is false).
+  // return; absent when one had none (end.feasible is false, or
+  // end.no_rate is above 0 in a run that kept going).
   std::optional<ReportFigures> figures;
 };
 
