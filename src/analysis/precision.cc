@@ -208,8 +208,11 @@ std::size_t QuantileRank(std::size_t n, int percent) {
   return std::max<std::size_t>(rank, 1);
 }
 
-void SelectOrderStatistics(std::span<float> values,
-                           std::span<const std::size_t> ranks) {
+namespace {
+
+template <typename Value>
+void SelectOrderStatisticsOf(std::span<Value> values,
+                             std::span<const std::size_t> ranks) {
   std::vector<std::size_t> positions;
   positions.reserve(ranks.size());
   for (std::size_t r : ranks) positions.push_back(r - 1);
@@ -239,6 +242,18 @@ void SelectOrderStatistics(std::span<float> values,
   }
 }
 
+}  // namespace
+
+void SelectOrderStatistics(std::span<float> values,
+                           std::span<const std::size_t> ranks) {
+  SelectOrderStatisticsOf(values, ranks);
+}
+
+void SelectOrderStatistics(std::span<double> values,
+                           std::span<const std::size_t> ranks) {
+  SelectOrderStatisticsOf(values, ranks);
+}
+
 std::optional<RankInterval> ExactRankInterval(std::size_t n, int percent) {
   if (percent <= 50) return ExactLowerHalf(n, percent);
   std::optional<RankInterval> mirrored = ExactLowerHalf(n, 100 - percent);
@@ -261,7 +276,8 @@ std::optional<RankInterval> QuantileRankInterval(std::size_t n, int percent) {
 namespace {
 
 // FigureRates on a scratch copy that it may reorder.
-RateFigures FigureRatesInPlace(std::span<float> scratch) {
+template <typename Value>
+RateFigures FigureRatesInPlace(std::span<Value> scratch) {
   const std::size_t n = scratch.size();
   RateFigures figures;
   figures.count = n;
@@ -295,7 +311,12 @@ RateFigures FigureRatesInPlace(std::span<float> scratch) {
 
 RateFigures FigureRates(std::span<const float> rates) {
   std::vector<float> scratch(rates.begin(), rates.end());
-  return FigureRatesInPlace(scratch);
+  return FigureRatesInPlace(std::span<float>(scratch));
+}
+
+RateFigures FigureQuantiles(std::span<const double> values) {
+  std::vector<double> scratch(values.begin(), values.end());
+  return FigureRatesInPlace(std::span<double>(scratch));
 }
 
 double StudentQuantile975(std::size_t degrees) {

@@ -38,8 +38,11 @@ std::size_t QuantileRank(std::size_t n, int percent);
 // any order, repeats allowed), the r-th smallest of the values, as a full
 // sort would, but by selection (std::nth_element on nested parts), which
 // takes time in proportion to the count rather than to count * log(count).
-// The other values are left in some order.
+// The other values are left in some order. Precondition: no value is not a
+// number (infinities are values like any other).
 void SelectOrderStatistics(std::span<float> values,
+                           std::span<const std::size_t> ranks);
+void SelectOrderStatistics(std::span<double> values,
                            std::span<const std::size_t> ranks);
 
 // A pair of order statistics that brackets the true `percent` % quantile.
@@ -99,25 +102,27 @@ std::optional<RankInterval> QuantileRankInterval(std::size_t n, int percent);
 std::optional<RankInterval> ExactRankInterval(std::size_t n, int percent);
 RankInterval ApproximateRankInterval(std::size_t n, int percent);
 
-// The values at an interval's ends.
+// The values at an interval's ends. (Held in double; for rates of return
+// they are single-precision values.)
 struct QuantileInterval {
-  float lower = 0;
-  float upper = 0;
+  double lower = 0;
+  double upper = 0;
   RankInterval ranks;
 
   bool operator==(const QuantileInterval&) const = default;
 };
 
-// A quantile of the rates and its 95 % interval, when there is one.
+// A quantile of a sample and its 95 % interval, when there is one.
 struct QuantileFigure {
   std::size_t rank = 0;  // QuantileRank of the count
-  float value = 0;
+  double value = 0;
   std::optional<QuantileInterval> interval;
 
   bool operator==(const QuantileFigure&) const = default;
 };
 
-// The three threshold rates of a set of realisations.
+// The three threshold figures of a set of realisations (rates of return,
+// or any other figure of a realisation).
 struct RateFigures {
   std::size_t count = 0;  // realisations
   QuantileFigure p90;     // 10 % quantile
@@ -128,8 +133,11 @@ struct RateFigures {
 };
 
 // P90, P50 and P10 of `rates` with their intervals. All rates equal give
-// zero-width intervals. Precondition: rates is not empty.
+// zero-width intervals. A rate may be minus infinity (a realisation without
+// one, below any rate). Precondition: rates is not empty.
 RateFigures FigureRates(std::span<const float> rates);
+// The same for any figure held in double precision.
+RateFigures FigureQuantiles(std::span<const double> values);
 
 // The 97.5 % quantile of Student's t distribution with `degrees` degrees of
 // freedom (degrees >= 1): the factor of a two-sided 95 % interval. Up to
