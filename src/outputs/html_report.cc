@@ -401,7 +401,6 @@ std::string Realisations(int64_t n) {
   return FormatCount(n) + (n == 1 ? " realisation" : " realisations");
 }
 
-constexpr const char* kQuantileNames[3] = {"P90", "P50", "P10"};
 constexpr double kThresholds[3] = {0.9, 0.5, 0.1};
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "outputs/html_report.h"
+#include "outputs/page_model.h"
 
 namespace kestrune {
 
