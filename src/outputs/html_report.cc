@@ -1,447 +1,56 @@
 #include "outputs/html_report.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <functional>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "outputs/charts/chart_kit.h"
+#include "outputs/figure_text.h"
 #include "outputs/svg.h"
-#include "textio/format.h"
 
 namespace kestrune {
 namespace {
 
-// Font sizes of the chart texts (pixels); the page's style sheet sets the
-// same sizes through the classes below.
-constexpr double kTickFont = 12;
-constexpr double kTitleFont = 14;
-constexpr double kLabelFont = 13;
-constexpr double kLegendFont = 13;
-// Vertical distance between stacked labels and legend rows.
-constexpr double kRowStep = 18;
-
-// A report figure with the report's decimals and rounding: the field of a
-// formatted record without its leading blanks. The field is wide enough for
-// any single-precision value, so the digits are those the report would show
-// had its field room for them.
-std::string ReportNumber(float value, int decimals) {
-  std::string field = FixedField(value, 48, decimals);
-  return field.substr(field.find_first_not_of(' '));
+bool HasMean(const YearData& year) {
+  return std::isfinite(year.mean_before_deduction) && std::isfinite(year.mean);
 }
 
-std::string Attr(std::string_view name, double value) {
-  std::string out(" ");
-  out += name;
-  out += "=\"";
-  out += FormatCoord(value);
-  out += '"';
-  return out;
+bool HasBand(const YearData& year) {
+  return HasMean(year) && std::isfinite(year.spread);
 }
 
-std::string Attr(std::string_view name, std::string_view value) {
-  std::string out(" ");
-  out += name;
-  out += "=\"";
-  out += EscapeText(value);
-  out += '"';
-  return out;
-}
-
-std::string Note(std::string_view text) {
-  return "<p class=\"note\">" + EscapeText(text) + "</p>\n";
-}
-
-bool Finite(double v) { return std::isfinite(v); }
-
-// The plot area of a chart, in pixels.
-struct Frame {
-  double left = kPlotLeft, right = kPlotRight;
-  double top = kPlotTop, bottom = kPlotBottom;
-};
-
-// Collects the elements of one chart.
-class Svg {
- public:
-  Svg(std::string id, double width, double height, std::string_view title)
-      : id_(std::move(id)), width_(width) {
-    text_ = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\"" +
-            Attr("id", id_) +
-            Attr("viewBox",
-                 "0 0 " + FormatCoord(width) + " " + FormatCoord(height)) +
-            Attr("width", width) + Attr("height", height) + " role=\"img\"" +
-            Attr("aria-labelledby", id_ + "-title") + ">\n<title" +
-            Attr("id", id_ + "-title") + ">" + EscapeText(title) + "</title>\n";
-  }
-
-  double width() const { return width_; }
-
-  void Raw(std::string_view markup) { text_ += markup; }
-
-  void Line(double x1, double y1, double x2, double y2, std::string_view cls) {
-    text_ += "<line" + Attr("class", cls) + Attr("x1", x1) + Attr("y1", y1) +
-             Attr("x2", x2) + Attr("y2", y2) + "/>\n";
-  }
-
-  void Rect(double x, double y, double w, double h, std::string_view cls) {
-    text_ += "<rect" + Attr("class", cls) + Attr("x", x) + Attr("y", y) +
-             Attr("width", std::max(w, 0.0)) +
-             Attr("height", std::max(h, 0.0)) + "/>\n";
-  }
-
-  void Path(const PathBuilder& path, std::string_view cls) {
-    if (path.empty()) return;
-    text_ += "<path" + Attr("class", cls) + Attr("d", path.str()) + "/>\n";
-  }
-
-  void Circle(double cx, double cy, double r, std::string_view cls) {
-    text_ += "<circle" + Attr("class", cls) + Attr("cx", cx) + Attr("cy", cy) +
-             Attr("r", r) + "/>\n";
-  }
-
-  // anchor: "start", "middle" or "end"; rotate: degrees about (x, y).
-  void Text(double x, double y, std::string_view text, std::string_view cls,
-            std::string_view anchor = "middle", double rotate = 0) {
-    text_ += "<text" + Attr("class", cls) + Attr("x", x) + Attr("y", y);
-    if (anchor != "start") text_ += Attr("text-anchor", anchor);
-    if (rotate != 0) {
-      text_ +=
-          Attr("transform", "rotate(" + FormatCoord(rotate) + " " +
-                                FormatCoord(x) + " " + FormatCoord(y) + ")");
-    }
-    text_ += ">" + EscapeText(text) + "</text>\n";
-  }
-
-  std::string Finish() { return text_ + "</svg>\n"; }
-
- private:
-  std::string id_;
-  double width_;
-  std::string text_;
-};
-
-// A hatching pattern for filled areas, so that they stay apart in grey.
-std::string HatchPattern(std::string_view id, std::string_view cls,
-                         double angle, double spacing) {
-  return "<defs><pattern" + Attr("id", id) +
-         " patternUnits=\"userSpaceOnUse\"" + Attr("width", spacing) +
-         Attr("height", spacing) +
-         Attr("patternTransform", "rotate(" + FormatCoord(angle) + ")") +
-         "><line" + Attr("class", cls) + " x1=\"0\" y1=\"0\" x2=\"0\"" +
-         Attr("y2", spacing) + "/></pattern></defs>\n";
-}
-
-// One entry of a chart's legend: a swatch drawn by `swatch` in the box
-// (x, y - 10, 28, 14), then the text.
-struct LegendItem {
-  std::string text;
-  std::function<void(Svg&, double x, double y)> swatch;
-};
-
-// Lays the legend out in rows from the left of the drawing, wrapping before
-// the right edge; returns the y of the baseline of its last row.
-// Where each legend entry goes: rows from the left of a drawing `width`
-// wide, wrapping before its right edge. Returns the (x, baseline) of each.
-std::vector<std::pair<double, double>> LegendPlaces(
-    const std::vector<LegendItem>& items, double width) {
-  const double kLeft = 16, kFirstBaseline = 20, kSwatch = 28, kGap = 26;
-  std::vector<std::pair<double, double>> places;
-  double x = kLeft, y = kFirstBaseline;
-  for (const LegendItem& item : items) {
-    double w = kSwatch + 6 + ApproxTextWidth(item.text, kLegendFont) + kGap;
-    if (x > kLeft && x + w - kGap > width - kLeft) {
-      x = kLeft;
-      y += kRowStep;
-    }
-    places.emplace_back(x, y);
-    x += w;
-  }
-  return places;
-}
-
-// The baseline of the legend's last row.
-double LegendBaseline(const std::vector<LegendItem>& items, double width) {
-  auto places = LegendPlaces(items, width);
-  return places.empty() ? 0 : places.back().second;
-}
-
-// Draws the legend; returns the baseline of its last row.
-double DrawLegend(Svg& svg, const std::vector<LegendItem>& items) {
-  auto places = LegendPlaces(items, svg.width());
-  for (size_t i = 0; i < items.size(); ++i) {
-    auto [x, y] = places[i];
-    items[i].swatch(svg, x, y);
-    svg.Text(x + 34, y, items[i].text, "legend", "start");
-  }
-  return LegendBaseline(items, svg.width());
-}
-
-// Point markers; their shapes tell series apart where colour does not.
-enum class Marker { kNone, kCircle, kSquare, kDiamond };
-
-void DrawMarker(Svg& svg, Marker marker, double x, double y,
-                std::string_view cls) {
-  switch (marker) {
-    case Marker::kNone:
-      break;
-    case Marker::kCircle:
-      svg.Circle(x, y, 3.5, cls);
-      break;
-    case Marker::kSquare:
-      svg.Rect(x - 3.5, y - 3.5, 7, 7, cls);
-      break;
-    case Marker::kDiamond: {
-      PathBuilder d;
-      d.MoveTo(x, y - 5);
-      d.LineTo(x + 5, y);
-      d.LineTo(x, y + 5);
-      d.LineTo(x - 5, y);
-      d.Close();
-      svg.Path(d, cls);
-      break;
-    }
-  }
-}
-
-LegendItem LineItem(std::string text, std::string cls,
-                    Marker marker = Marker::kNone,
-                    std::string marker_cls = "") {
-  return {std::move(text),
-          [cls, marker, marker_cls](Svg& svg, double x, double y) {
-            svg.Line(x, y - 4, x + 28, y - 4, cls);
-            DrawMarker(svg, marker, x + 14, y - 4, marker_cls);
-          }};
-}
-
-LegendItem AreaItem(std::string text, std::string cls) {
-  return {std::move(text), [cls](Svg& svg, double x, double y) {
-            svg.Rect(x, y - 11, 28, 12, cls);
-          }};
-}
-
-// Labels centred on positions along the top edge of the plot, stacked in
-// rows above it where they would overlap. Returns the number of rows.
-struct TopLabel {
-  double x;
-  std::string text;
-};
-
-int TopLabelRows(const std::vector<TopLabel>& labels, const Frame& frame,
-                 std::vector<int>* rows, std::vector<double>* centres) {
-  std::vector<double> widths;
-  centres->clear();
-  for (const TopLabel& label : labels) {
-    double w = ApproxTextWidth(label.text, kLabelFont);
-    widths.push_back(w);
-    // Keep a label inside the plot's width even when its mark is near an
-    // edge.
-    double lo = frame.left + w / 2, hi = frame.right - w / 2;
-    centres->push_back(lo <= hi ? std::clamp(label.x, lo, hi)
-                                : (frame.left + frame.right) / 2);
-  }
-  *rows = StaggerRows(*centres, widths, 10);
-  int count = 0;
-  for (int r : *rows) count = std::max(count, r + 1);
-  return count;
-}
-
-void DrawTopLabels(Svg& svg, const std::vector<TopLabel>& labels,
-                   const std::vector<int>& rows,
-                   const std::vector<double>& centres, const Frame& frame) {
-  for (size_t i = 0; i < labels.size(); ++i) {
-    double y = frame.top - 8 - rows[i] * kRowStep;
-    svg.Text(centres[i], y, labels[i].text, "label");
-  }
-}
-
-// Top of the plot below a legend whose last baseline is `legend_baseline`
-// and `label_rows` rows of labels.
-double PlotTop(double legend_baseline, int label_rows) {
-  return std::max(kPlotTop, legend_baseline + 16 + label_rows * kRowStep);
-}
-
-// Horizontal axis at the bottom of the frame, with grid lines.
-void XAxis(Svg& svg, const Frame& f, const std::vector<double>& positions,
-           const std::vector<std::string>& labels, std::string_view title) {
-  for (size_t i = 0; i < positions.size(); ++i) {
-    double x = positions[i];
-    svg.Line(x, f.top, x, f.bottom, "grid");
-    svg.Line(x, f.bottom, x, f.bottom + 5, "axis");
-    svg.Text(x, f.bottom + 20, labels[i], "tick");
-  }
-  svg.Line(f.left, f.bottom, f.right, f.bottom, "axis");
-  svg.Text((f.left + f.right) / 2, f.bottom + 44, title, "axis-title");
-}
-
-// Vertical axis on the left (with grid lines) or on the right (ticks only).
-void YAxis(Svg& svg, const Frame& f, bool left,
-           const std::vector<double>& positions,
-           const std::vector<std::string>& labels, std::string_view title) {
-  double x = left ? f.left : f.right;
-  double out = left ? -1 : 1;
-  for (size_t i = 0; i < positions.size(); ++i) {
-    double y = positions[i];
-    if (left) svg.Line(f.left, y, f.right, y, "grid");
-    svg.Line(x, y, x + 5 * out, y, "axis");
-    svg.Text(x + 8 * out, y + 4, labels[i], "tick", left ? "end" : "start");
-  }
-  svg.Line(x, f.top, x, f.bottom, "axis");
-  double widest = 0;
-  for (const std::string& label : labels) {
-    widest = std::max(widest, ApproxTextWidth(label, kTickFont));
-  }
-  double title_x = x + out * (8 + widest + 10 + kTitleFont / 2);
-  svg.Text(title_x, (f.top + f.bottom) / 2, title, "axis-title", "middle",
-           left ? -90 : 90);
-}
-
-std::vector<std::string> Labels(const Ticks& ticks) {
-  std::vector<std::string> labels;
-  for (size_t i = 0; i < ticks.values.size(); ++i) {
-    labels.push_back(ticks.Label(i));
-  }
-  return labels;
-}
-
-template <typename Scale>
-std::vector<double> Positions(const Ticks& ticks, const Scale& scale) {
-  std::vector<double> positions;
-  for (double v : ticks.values) positions.push_back(scale(v));
-  return positions;
-}
-
-// Ticks for a count or a year: whole numbers only.
-Ticks WholeTicks(double lo, double hi, int max_ticks) {
-  Ticks ticks = NiceTicks(lo, hi, max_ticks);
-  if (ticks.step < 1) {
-    ticks = Ticks{};
-    ticks.step = 1;
-    for (double v = std::floor(lo); v <= std::ceil(hi); ++v) {
-      ticks.values.push_back(v);
-    }
-  }
-  return ticks;
-}
-
-// Runs of consecutive indices for which `ok(i)` holds.
-std::vector<std::pair<size_t, size_t>> Runs(
-    size_t n, const std::function<bool(size_t)>& ok) {
-  std::vector<std::pair<size_t, size_t>> runs;
-  for (size_t i = 0; i < n;) {
-    if (!ok(i)) {
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j + 1 < n && ok(j + 1)) ++j;
-    runs.emplace_back(i, j);
-    i = j + 1;
-  }
-  return runs;
-}
-
-std::string Signed(double value, int decimals) {
-  std::string text = FormatFixed(value, decimals);
-  if (text.find_first_not_of("0.") == std::string::npos) return text;
-  return value > 0 ? "+" + text : text;
-}
-
-// `text` cut at a character boundary, with an ellipsis, so that it is
-// estimated to fit in `room` pixels.
-std::string FitText(std::string text, double room, double font_size) {
-  if (ApproxTextWidth(text, font_size) <= room) return text;
-  const std::string kEllipsis = "\u2026";
-  while (!text.empty() && ApproxTextWidth(text + kEllipsis, font_size) > room) {
-    // One whole character: its continuation bytes, then its first byte.
-    while (!text.empty() &&
-           (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
-      text.pop_back();
-    }
-    if (!text.empty()) text.pop_back();
-  }
-  return text + kEllipsis;
-}
-
-// `text` in at most `max_lines` lines, broken at blanks, each estimated to
-// fit in `room` pixels; a word too long for a line, or words beyond the
-// last line, are cut short with an ellipsis.
-std::vector<std::string> WrapText(const std::string& text, double room,
-                                  double font_size, size_t max_lines) {
-  if (max_lines <= 1) return {FitText(text, room, font_size)};
-  std::vector<std::string> lines;
-  std::string line;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(' ', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(pos, end - pos);
-    pos = end + 1;
-    std::string longer = line.empty() ? word : line + " " + word;
-    if (line.empty() || ApproxTextWidth(longer, font_size) <= room) {
-      line = longer;
-      continue;
-    }
-    lines.push_back(line);
-    line = word;
-    if (lines.size() + 1 == max_lines) {
-      // The last line takes the rest.
-      if (pos < text.size()) line += " " + text.substr(pos);
-      pos = text.size();
-    }
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(line);
-  for (std::string& l : lines) l = FitText(l, room, font_size);
-  return lines;
-}
-
-// "1 realisation", "1,000 realisations".
-std::string Realisations(int64_t n) {
-  return FormatCount(n) + (n == 1 ? " realisation" : " realisations");
-}
-
-constexpr double kThresholds[3] = {0.9, 0.5, 0.1};
-
-}  // namespace
-
-std::string CashFlowChart(const PageData& data) {
-  const std::vector<YearData>& years = data.years;
-  size_t n = years.size();
-  if (n == 0) {
-    return Note(
-        "No cash-flow years to draw: the last realisation has no project "
-        "years.");
-  }
-  auto has_mean = [&](size_t i) {
-    return Finite(years[i].mean_before_deduction) && Finite(years[i].mean);
-  };
-  auto has_band = [&](size_t i) {
-    return has_mean(i) && Finite(years[i].spread);
-  };
+// The span of what the chart draws, with 0 always in it, and whether any
+// year has a mean and any a band.
+struct CashFlowExtent {
   double lo = 0, hi = 0;
   bool any_mean = false, any_band = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!has_mean(i)) continue;
-    any_mean = true;
-    double m = years[i].mean_before_deduction;
-    lo = std::min({lo, m, static_cast<double>(years[i].mean)});
-    hi = std::max({hi, m, static_cast<double>(years[i].mean)});
-    if (has_band(i)) {
-      any_band = true;
-      lo = std::min(lo, m - years[i].spread);
-      hi = std::max(hi, m + years[i].spread);
+};
+
+CashFlowExtent ExtentOf(const std::vector<YearData>& years) {
+  CashFlowExtent e;
+  for (const YearData& year : years) {
+    if (!HasMean(year)) continue;
+    e.any_mean = true;
+    double m = year.mean_before_deduction;
+    e.lo = std::min({e.lo, m, static_cast<double>(year.mean)});
+    e.hi = std::max({e.hi, m, static_cast<double>(year.mean)});
+    if (HasBand(year)) {
+      e.any_band = true;
+      e.lo = std::min(e.lo, m - year.spread);
+      e.hi = std::max(e.hi, m + year.spread);
     }
   }
-  if (!any_mean) {
-    return Note(
-        "The yearly means are not finite numbers, so there is no cash flow "
-        "to draw.");
-  }
+  return e;
+}
 
-  Svg svg("chart-cash-flow", kChartWidth, kChartHeight,
-          "Mean yearly cash flow with a band of one spread on either side");
-  svg.Raw(HatchPattern("cash-flow-hatch", "hatch-line", 45, 8));
+std::vector<LegendItem> CashFlowLegend(bool any_band) {
   std::vector<LegendItem> legend;
   if (any_band) {
     legend.push_back(AreaItem("mean ± one spread", "band"));
@@ -452,15 +61,20 @@ std::string CashFlowChart(const PageData& data) {
   legend.push_back(AreaItem("construction years", "construction"));
   legend.push_back(LineItem("commissioning", "mark-commissioning"));
   legend.push_back(LineItem("make-up wells", "mark-makeup"));
-  double legend_baseline = DrawLegend(svg, legend);
+  return legend;
+}
 
-  Frame f;
-  LinearScale x{0.5, static_cast<double>(n) + 0.5, f.left, f.right};
+bool WithinYears(int32_t year, size_t n) {
+  return year >= 1 && static_cast<size_t>(year) <= n;
+}
+
+// Labels of the commissioning year and the two make-up years that fall
+// within the years drawn, in that order.
+std::vector<TopLabel> YearMarks(const PageData& data, const LinearScale& x) {
+  size_t n = data.years.size();
   std::vector<TopLabel> labels;
   auto mark = [&](int32_t year, std::string text) {
-    if (year >= 1 && static_cast<size_t>(year) <= n) {
-      labels.push_back({x(year), std::move(text)});
-    }
+    if (WithinYears(year, n)) labels.push_back({x(year), std::move(text)});
   };
   mark(data.commissioning_year,
        "commissioning, year " + std::to_string(data.commissioning_year));
@@ -469,40 +83,44 @@ std::string CashFlowChart(const PageData& data) {
   mark(data.second_makeup_year,
        "make-up, year " + std::to_string(data.second_makeup_year) + " (" +
            std::to_string(data.makeup_wells) + " wells)");
-  std::vector<int> rows;
-  std::vector<double> centres;
-  int label_rows = TopLabelRows(labels, f, &rows, &centres);
-  f.top = PlotTop(legend_baseline, label_rows);
+  return labels;
+}
 
-  Ticks yt = NiceTicks(lo, hi, 8);
-  LinearScale y{yt.values.front(), yt.values.back(), f.bottom, f.top};
+// Every year up to 15 years; beyond, whole steps that start at year 1.
+Ticks YearTicks(size_t n) {
+  Ticks ticks;
+  if (n <= 15) {
+    for (size_t i = 1; i <= n; ++i) ticks.values.push_back(i);
+    return ticks;
+  }
+  Ticks nice = WholeTicks(1, n, 12);
+  for (double v : nice.values) {
+    if (v >= 1 && v <= n) ticks.values.push_back(v);
+  }
+  if (ticks.values.empty() || ticks.values.front() != 1) {
+    ticks.values.insert(ticks.values.begin(), 1);
+  }
+  return ticks;
+}
 
-  // Construction years: those before the commissioning year.
+// The construction years, those before the commissioning year, hatched.
+void DrawConstruction(Svg& svg, const Frame& f, const LinearScale& x,
+                      int32_t commissioning_year, size_t n) {
   double construction_end =
-      std::clamp(static_cast<double>(data.commissioning_year) - 0.5, 0.5,
+      std::clamp(static_cast<double>(commissioning_year) - 0.5, 0.5,
                  static_cast<double>(n) + 0.5);
   if (construction_end > 0.5) {
     svg.Rect(f.left, f.top, x(construction_end) - f.left, f.bottom - f.top,
              "construction");
   }
+}
 
-  Ticks xt;
-  if (n <= 15) {
-    for (size_t i = 1; i <= n; ++i) xt.values.push_back(i);
-  } else {
-    Ticks nice = WholeTicks(1, n, 12);
-    for (double v : nice.values) {
-      if (v >= 1 && v <= n) xt.values.push_back(v);
-    }
-    if (xt.values.empty() || xt.values.front() != 1) {
-      xt.values.insert(xt.values.begin(), 1);
-    }
-  }
-  XAxis(svg, f, Positions(xt, x), Labels(xt), "project year");
-  YAxis(svg, f, true, Positions(yt, y), Labels(yt), "cash flow, million USD");
-  svg.Line(f.left, y(0), f.right, y(0), "zero");
-
-  for (auto [a, b] : Runs(n, has_band)) {
+// One spread on either side of the mean before the deduction, over each
+// run of two years or more that have one.
+void DrawBands(Svg& svg, const std::vector<YearData>& years,
+               const LinearScale& x, const LinearScale& y) {
+  auto has_band = [&](size_t i) { return HasBand(years[i]); };
+  for (auto [a, b] : Runs(years.size(), has_band)) {
     if (a == b) continue;  // a band needs two years to have an area
     PathBuilder band;
     for (size_t i = a; i <= b; ++i) {
@@ -521,7 +139,14 @@ std::string CashFlowChart(const PageData& data) {
     band.Close();
     svg.Path(band, "band");
   }
-  for (auto [a, b] : Runs(n, has_mean)) {
+}
+
+// The mean before the deduction, with a marker on each year, and the mean
+// as reported.
+void DrawMeans(Svg& svg, const std::vector<YearData>& years,
+               const LinearScale& x, const LinearScale& y) {
+  auto has_mean = [&](size_t i) { return HasMean(years[i]); };
+  for (auto [a, b] : Runs(years.size(), has_mean)) {
     PathBuilder before, reported;
     for (size_t i = a; i <= b; ++i) {
       double px = x(static_cast<double>(i + 1));
@@ -540,103 +165,145 @@ std::string CashFlowChart(const PageData& data) {
                  y(years[i].mean_before_deduction), "mean-dot");
     }
   }
-  for (size_t i = 0; i < labels.size(); ++i) {
-    bool commissioning = i == 0 && data.commissioning_year >= 1 &&
-                         static_cast<size_t>(data.commissioning_year) <= n;
-    svg.Line(labels[i].x, f.top, labels[i].x, f.bottom,
+}
+
+// A line across the plot at each marked year.
+void DrawYearMarks(Svg& svg, const PageData& data, const TopLabels& marks,
+                   const Frame& f) {
+  bool commissioning_marked =
+      WithinYears(data.commissioning_year, data.years.size());
+  for (size_t i = 0; i < marks.labels.size(); ++i) {
+    bool commissioning = i == 0 && commissioning_marked;
+    double x = marks.labels[i].x;
+    svg.Line(x, f.top, x, f.bottom,
              commissioning ? "mark-commissioning" : "mark-makeup");
   }
-  DrawTopLabels(svg, labels, rows, centres, f);
+}
+
+}  // namespace
+
+std::string CashFlowChart(const PageData& data) {
+  const std::vector<YearData>& years = data.years;
+  size_t n = years.size();
+  if (n == 0) {
+    return ChartNote(
+        "No cash-flow years to draw: the last realisation has no project "
+        "years.");
+  }
+  CashFlowExtent extent = ExtentOf(years);
+  if (!extent.any_mean) {
+    return ChartNote(
+        "The yearly means are not finite numbers, so there is no cash flow "
+        "to draw.");
+  }
+
+  Svg svg("chart-cash-flow", kChartWidth, kChartHeight,
+          "Mean yearly cash flow with a band of one spread on either side");
+  svg.HatchPattern("cash-flow-hatch", "hatch-line", 45, 8);
+  double legend_baseline = DrawLegend(svg, CashFlowLegend(extent.any_band));
+
+  Frame f;
+  LinearScale x{0.5, static_cast<double>(n) + 0.5, f.left, f.right};
+  TopLabels marks = LayOutTopLabels(YearMarks(data, x), f);
+  f.top = PlotTop(legend_baseline, marks.row_count);
+  Ticks yt = NiceTicks(extent.lo, extent.hi, 8);
+  LinearScale y{yt.values.front(), yt.values.back(), f.bottom, f.top};
+
+  DrawConstruction(svg, f, x, data.commissioning_year, n);
+  Ticks xt = YearTicks(n);
+  XAxis(svg, f, xt.Positions(x), xt.Labels(), "project year");
+  YAxis(svg, f, true, yt.Positions(y), yt.Labels(), "cash flow, million USD");
+  svg.Line(f.left, y(0), f.right, y(0), "zero");
+  DrawBands(svg, years, x, y);
+  DrawMeans(svg, years, x, y);
+  DrawYearMarks(svg, data, marks, f);
+  DrawTopLabels(svg, marks, f);
 
   std::string out = svg.Finish();
-  if (!any_band) {
-    out += Note(
+  if (!extent.any_band) {
+    out += ChartNote(
         "The spread of a year needs at least two realisations; the band of "
         "one spread is left out.");
   }
   return out;
 }
 
-std::string RateHistogramChart(const PageData& data) {
+namespace {
+
+// The probability of exceeding each of P90, P50 and P10.
+constexpr double kThresholds[3] = {0.9, 0.5, 0.1};
+
+std::array<float, 3> ReportedRates(const PageData& data) {
+  return {data.p90, data.p50, data.p10};
+}
+
+// Why the histogram cannot be drawn; nothing when it can.
+std::optional<std::string> HistogramNote(const PageData& data) {
   const std::vector<RateClass>& classes = data.rate_classes;
-  if (classes.empty()) return Note("The histogram has no classes.");
+  if (classes.empty()) return ChartNote("The histogram has no classes.");
   if (data.realisations < 2) {
-    return Note("A single realisation has one rate of return, " +
-                ReportNumber(classes.front().midpoint, 3) +
-                "; a histogram needs at least two realisations.");
+    return ChartNote("A single realisation has one rate of return, " +
+                     ReportNumber(classes.front().midpoint, 3) +
+                     "; a histogram needs at least two realisations.");
   }
-  double w = data.class_width;
-  bool finite = Finite(w);
-  int32_t most = 0;
+  bool finite = std::isfinite(data.class_width);
   for (const RateClass& c : classes) {
-    finite = finite && Finite(c.midpoint) && Finite(c.exceedance);
-    most = std::max(most, c.count);
+    finite = finite && std::isfinite(c.midpoint) && std::isfinite(c.exceedance);
   }
   if (!finite) {
-    return Note(
+    return ChartNote(
         "The rates of return are not all finite numbers; the histogram cannot "
         "be drawn.");
   }
-  if (!(w > 0)) {
-    return Note("All " + FormatCount(data.realisations) +
-                " realisations have the same rate of return, " +
-                ReportNumber(classes.front().midpoint, 3) +
-                ", so there is no spread to draw.");
+  if (!(data.class_width > 0)) {
+    return ChartNote("All " + FormatCount(data.realisations) +
+                     " realisations have the same rate of return, " +
+                     ReportNumber(classes.front().midpoint, 3) +
+                     ", so there is no spread to draw.");
   }
+  return std::nullopt;
+}
 
-  Svg svg("chart-rate-histogram", kChartWidth, kChartHeight,
-          "Histogram of the rates of return with the probability of "
-          "exceeding each rate");
-  double legend_baseline =
-      DrawLegend(svg, {AreaItem("realisations per class", "bar"),
-                       LineItem("probability of exceeding", "exceedance",
-                                Marker::kSquare, "exc-dot"),
-                       LineItem("P90, P50, P10 as reported", "p-line")});
-
-  Frame f;
-  double lo = classes.front().midpoint - w / 2;
-  double hi = classes.back().midpoint + w / 2;
-  const float reported[3] = {data.p90, data.p50, data.p10};
-  for (float p : reported) {
-    if (Finite(p)) {
+// The rate axis: the classes' full width and every finite reported rate.
+Ticks RateTicks(const PageData& data) {
+  double w = data.class_width;
+  double lo = data.rate_classes.front().midpoint - w / 2;
+  double hi = data.rate_classes.back().midpoint + w / 2;
+  for (float p : ReportedRates(data)) {
+    if (std::isfinite(p)) {
       lo = std::min(lo, static_cast<double>(p));
       hi = std::max(hi, static_cast<double>(p));
     }
   }
-  Ticks xt = NiceTicks(lo, hi, 10);
-  LinearScale x{xt.values.front(), xt.values.back(), f.left, f.right};
+  return NiceTicks(lo, hi, 10);
+}
 
+// "P90 0.083" and the like over each finite reported rate.
+std::vector<TopLabel> RateLabels(const PageData& data, const LinearScale& x) {
+  std::array<float, 3> reported = ReportedRates(data);
   std::vector<TopLabel> labels;
-  std::vector<int> label_quantile;
   for (int q = 0; q < 3; ++q) {
-    if (!Finite(reported[q])) continue;
+    if (!std::isfinite(reported[q])) continue;
     labels.push_back({x(reported[q]), std::string(kQuantileNames[q]) + " " +
                                           ReportNumber(reported[q], 3)});
-    label_quantile.push_back(q);
   }
-  std::vector<int> rows;
-  std::vector<double> centres;
-  int label_rows = TopLabelRows(labels, f, &rows, &centres);
-  f.top = PlotTop(legend_baseline, label_rows);
+  return labels;
+}
 
-  Ticks yt = WholeTicks(0, std::max(most, 1), 6);
-  LinearScale y{0, yt.values.back(), f.bottom, f.top};
-  Ticks pt = NiceTicks(0, 1, 6);
-  LinearScale py{0, 1, f.bottom, f.top};
-
-  XAxis(svg, f, Positions(xt, x), Labels(xt),
-        "rate of return, fraction per year");
-  YAxis(svg, f, true, Positions(yt, y), Labels(yt), "realisations per class");
-  YAxis(svg, f, false, Positions(pt, py), Labels(pt),
-        "probability of exceeding");
-
-  for (const RateClass& c : classes) {
+void DrawBars(Svg& svg, const PageData& data, const LinearScale& x,
+              const LinearScale& y) {
+  double w = data.class_width;
+  for (const RateClass& c : data.rate_classes) {
     if (c.count <= 0) continue;
     double x0 = x(c.midpoint - w / 2), x1 = x(c.midpoint + w / 2);
     svg.Rect(x0, y(c.count), x1 - x0, y(0) - y(c.count), "bar");
   }
-  // The exceedance curve through the table the P rates are interpolated
-  // in (class midpoint against exceedance), so each P mark sits on it.
+}
+
+// The exceedance curve through the table the P rates are interpolated in
+// (class midpoint against exceedance), so each P mark sits on it.
+void DrawExceedance(Svg& svg, const std::vector<RateClass>& classes,
+                    const LinearScale& x, const LinearScale& py) {
   PathBuilder curve;
   for (size_t j = 0; j < classes.size(); ++j) {
     double px = x(classes[j].midpoint), pyv = py(classes[j].exceedance);
@@ -651,45 +318,88 @@ std::string RateHistogramChart(const PageData& data) {
     DrawMarker(svg, Marker::kSquare, x(c.midpoint), py(c.exceedance),
                "exc-dot");
   }
-  for (size_t i = 0; i < labels.size(); ++i) {
-    int q = label_quantile[i];
+}
+
+// A line across the plot at each finite reported rate, with a dot where
+// it meets its probability of exceeding.
+void DrawRateMarks(Svg& svg, const PageData& data, const Frame& f,
+                   const LinearScale& x, const LinearScale& py) {
+  std::array<float, 3> reported = ReportedRates(data);
+  for (int q = 0; q < 3; ++q) {
+    if (!std::isfinite(reported[q])) continue;
     double px = x(reported[q]);
-    svg.Raw("<line class=\"p-line p-" + std::string(kQuantileNames[q]) + "\"" +
-            Attr("x1", px) + Attr("y1", f.top) + Attr("x2", px) +
-            Attr("y2", f.bottom) + "/>\n");
+    svg.Line(px, f.top, px, f.bottom,
+             "p-line p-" + std::string(kQuantileNames[q]));
     svg.Circle(px, py(kThresholds[q]), 4, "p-dot");
   }
-  DrawTopLabels(svg, labels, rows, centres, f);
+}
+
+}  // namespace
+
+std::string RateHistogramChart(const PageData& data) {
+  if (std::optional<std::string> note = HistogramNote(data)) return *note;
+  const std::vector<RateClass>& classes = data.rate_classes;
+  int32_t most = 0;
+  for (const RateClass& c : classes) most = std::max(most, c.count);
+
+  Svg svg("chart-rate-histogram", kChartWidth, kChartHeight,
+          "Histogram of the rates of return with the probability of "
+          "exceeding each rate");
+  double legend_baseline =
+      DrawLegend(svg, {AreaItem("realisations per class", "bar"),
+                       LineItem("probability of exceeding", "exceedance",
+                                Marker::kSquare, "exc-dot"),
+                       LineItem("P90, P50, P10 as reported", "p-line")});
+
+  Frame f;
+  Ticks xt = RateTicks(data);
+  LinearScale x{xt.values.front(), xt.values.back(), f.left, f.right};
+  TopLabels labels = LayOutTopLabels(RateLabels(data, x), f);
+  f.top = PlotTop(legend_baseline, labels.row_count);
+
+  Ticks yt = WholeTicks(0, std::max(most, 1), 6);
+  LinearScale y{0, yt.values.back(), f.bottom, f.top};
+  Ticks pt = NiceTicks(0, 1, 6);
+  LinearScale py{0, 1, f.bottom, f.top};
+
+  XAxis(svg, f, xt.Positions(x), xt.Labels(),
+        "rate of return, fraction per year");
+  YAxis(svg, f, true, yt.Positions(y), yt.Labels(), "realisations per class");
+  YAxis(svg, f, false, pt.Positions(py), pt.Labels(),
+        "probability of exceeding");
+
+  DrawBars(svg, data, x, y);
+  DrawExceedance(svg, classes, x, py);
+  DrawRateMarks(svg, data, f, x, py);
+  DrawTopLabels(svg, labels, f);
   return svg.Finish();
 }
 
-std::string TornadoChart(const PageData& data) {
-  if (!data.sensitivity) {
-    return Note("Sensitivity figures were not computed for this run.");
+namespace {
+
+constexpr double kRowHeight = 40;
+// The plot starts after the names (ending at 90 pixels before it) and the
+// correlations (ending at 12 pixels before it).
+constexpr double kTornadoLeft = 380;
+constexpr double kNameEnd = kTornadoLeft - 90;
+constexpr double kNameRoom = kNameEnd - 16;
+
+bool Drawable(const SensitivityRow& row) {
+  if (!row.correlation || !std::isfinite(*row.correlation) || !row.groups) {
+    return false;
   }
-  const std::vector<SensitivityRow>& all = *data.sensitivity;
-  if (all.empty()) {
-    return Note("The run recorded no uncertain quantities to compare.");
-  }
+  const TenthGroups& g = *row.groups;
+  return std::isfinite(g.low_p90) && std::isfinite(g.low_p10) &&
+         std::isfinite(g.high_p90) && std::isfinite(g.high_p10);
+}
+
+// The rows to draw: the largest correlation magnitudes first, at most
+// kTornadoRows.
+std::vector<const SensitivityRow*> TornadoRowsOf(
+    const std::vector<SensitivityRow>& all) {
   std::vector<const SensitivityRow*> rows;
   for (const SensitivityRow& row : all) {
-    if (!row.correlation || !Finite(*row.correlation) || !row.groups) continue;
-    const TenthGroups& g = *row.groups;
-    if (Finite(g.low_p90) && Finite(g.low_p10) && Finite(g.high_p90) &&
-        Finite(g.high_p10)) {
-      rows.push_back(&row);
-    }
-  }
-  if (rows.empty()) {
-    bool all_constant = std::none_of(all.begin(), all.end(), [](auto& row) {
-      return row.correlation.has_value();
-    });
-    return Note(all_constant
-                    ? "Every quantity kept one value over the realisations, "
-                      "so none moves the rate of return: there is no tornado "
-                      "to draw."
-                    : "No quantity has figures for its lowest and highest "
-                      "tenth, so there is no tornado to draw.");
+    if (Drawable(row)) rows.push_back(&row);
   }
   std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) {
     return std::fabs(*a->correlation) > std::fabs(*b->correlation);
@@ -697,16 +407,26 @@ std::string TornadoChart(const PageData& data) {
   if (rows.size() > static_cast<size_t>(kTornadoRows)) {
     rows.resize(kTornadoRows);
   }
+  return rows;
+}
 
-  const double kRowHeight = 40;
-  Frame f;
-  f.left = 380;
-  f.right = kChartWidth - 40;
-  double plot_height = kRowHeight * static_cast<double>(rows.size());
+std::string NoRowsNote(const std::vector<SensitivityRow>& all) {
+  bool all_constant = std::none_of(all.begin(), all.end(), [](auto& row) {
+    return row.correlation.has_value();
+  });
+  return ChartNote(all_constant
+                       ? "Every quantity kept one value over the "
+                         "realisations, so none moves the rate of return: "
+                         "there is no tornado to draw."
+                       : "No quantity has figures for its lowest and "
+                         "highest tenth, so there is no tornado to draw.");
+}
 
-  bool p50_finite = Finite(data.p50);
-  double lo = p50_finite ? data.p50 : INFINITY;
-  double hi = p50_finite ? data.p50 : -INFINITY;
+// The rate axis: every bar's ends and P50 when it is finite.
+Ticks RateTicks(const std::vector<const SensitivityRow*>& rows, float p50) {
+  bool p50_finite = std::isfinite(p50);
+  double lo = p50_finite ? p50 : INFINITY;
+  double hi = p50_finite ? p50 : -INFINITY;
   for (const SensitivityRow* row : rows) {
     const TenthGroups& g = *row->groups;
     lo = std::min(
@@ -716,60 +436,91 @@ std::string TornadoChart(const PageData& data) {
         {hi, static_cast<double>(g.low_p90), static_cast<double>(g.low_p10),
          static_cast<double>(g.high_p90), static_cast<double>(g.high_p10)});
   }
-  Ticks xt = NiceTicks(lo, hi, 8);
-  LinearScale x{xt.values.front(), xt.values.back(), f.left, f.right};
+  return NiceTicks(lo, hi, 8);
+}
 
-  std::vector<LegendItem> legend = {
+std::vector<LegendItem> TornadoLegend() {
+  return {
       AreaItem("lowest tenth of the draws: P90 to P10 of the rate", "low-bar"),
       AreaItem("highest tenth of the draws: P90 to P10 of the rate",
                "high-bar"),
       LineItem("P50 of all realisations", "p50-line")};
-  // The drawing's height follows from the legend and the rows.
-  double legend_baseline = LegendBaseline(legend, kChartWidth);
-  f.top = PlotTop(legend_baseline, p50_finite ? 1 : 0);
-  f.bottom = f.top + plot_height;
-  double height = f.bottom + 64;
+}
 
-  Svg svg("chart-tornado", kChartWidth, height,
+// The quantity's name and unit, right-aligned before the correlation and
+// centred on `mid`. A long name takes two lines, cut short if even that
+// is too little, so that it never runs into the correlation.
+void DrawName(Svg& svg, const SensitivityRow& row, double mid) {
+  std::string name = row.name;
+  if (!row.unit.empty()) name += ", " + row.unit;
+  std::vector<std::string> lines = WrapText(name, kNameRoom, kLabelFont, 2);
+  double first = mid + 4 - (lines.size() - 1) * kLabelFont * 0.6;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    svg.Text(kNameEnd, first + k * kLabelFont * 1.2, lines[k], "label", "end");
+  }
+}
+
+// A bar from rate a to rate b, 14 pixels high from y0.
+void DrawBar(Svg& svg, const LinearScale& x, float a, float b, double y0,
+             std::string_view cls) {
+  double x0 = x(std::min(a, b)), x1 = x(std::max(a, b));
+  // A group whose P90 and P10 coincide still shows as a thin bar.
+  if (x1 - x0 < 2) {
+    x0 -= 1;
+    x1 += 1;
+  }
+  svg.Rect(x0, y0, x1 - x0, 14, cls);
+}
+
+// Row `i`: a grid line above all but the first, the name, the
+// correlation, and the bars of the lowest and highest tenth.
+void DrawRow(Svg& svg, const SensitivityRow& row, size_t i, const Frame& f,
+             const LinearScale& x) {
+  const TenthGroups& g = *row.groups;
+  double top = f.top + kRowHeight * static_cast<double>(i);
+  if (i > 0) svg.Line(f.left, top, f.right, top, "grid");
+  double mid = top + kRowHeight / 2;
+  DrawName(svg, row, mid);
+  svg.Text(f.left - 12, mid + 4, SignedNumber(*row.correlation, 2), "label",
+           "end");
+  DrawBar(svg, x, g.low_p90, g.low_p10, top + 5, "low-bar");
+  DrawBar(svg, x, g.high_p90, g.high_p10, top + 21, "high-bar");
+}
+
+}  // namespace
+
+std::string TornadoChart(const PageData& data) {
+  if (!data.sensitivity) {
+    return ChartNote("Sensitivity figures were not computed for this run.");
+  }
+  const std::vector<SensitivityRow>& all = *data.sensitivity;
+  if (all.empty()) {
+    return ChartNote("The run recorded no uncertain quantities to compare.");
+  }
+  std::vector<const SensitivityRow*> rows = TornadoRowsOf(all);
+  if (rows.empty()) return NoRowsNote(all);
+
+  Frame f;
+  f.left = kTornadoLeft;
+  f.right = kChartWidth - 40;
+  Ticks xt = RateTicks(rows, data.p50);
+  LinearScale x{xt.values.front(), xt.values.back(), f.left, f.right};
+  // The drawing's height follows from the legend and the rows.
+  bool p50_finite = std::isfinite(data.p50);
+  std::vector<LegendItem> legend = TornadoLegend();
+  f.top = PlotTop(LegendBaseline(legend, kChartWidth), p50_finite ? 1 : 0);
+  f.bottom = f.top + kRowHeight * static_cast<double>(rows.size());
+
+  Svg svg("chart-tornado", kChartWidth, f.bottom + 64,
           "Tornado chart: the rate of return of the realisations in the "
           "lowest and highest tenth of each quantity's draws");
-  svg.Raw(HatchPattern("tornado-hatch", "hatch-line-dark", -45, 6));
+  svg.HatchPattern("tornado-hatch", "hatch-line-dark", -45, 6);
   DrawLegend(svg, legend);
-  XAxis(svg, f, Positions(xt, x), Labels(xt),
+  XAxis(svg, f, xt.Positions(x), xt.Labels(),
         "rate of return, fraction per year");
   svg.Line(f.left, f.top, f.left, f.bottom, "axis");
   svg.Text(f.left - 12, f.top - 10, "rank correlation", "tick", "end");
-
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const SensitivityRow& row = *rows[i];
-    const TenthGroups& g = *row.groups;
-    double top = f.top + kRowHeight * static_cast<double>(i);
-    if (i > 0) svg.Line(f.left, top, f.right, top, "grid");
-    std::string name = row.name;
-    if (!row.unit.empty()) name += ", " + row.unit;
-    double mid = top + kRowHeight / 2;
-    // A long name takes two lines, cut short if even that is too little,
-    // so that it never runs into the correlation.
-    const double kNameRoom = f.left - 90 - 16;
-    std::vector<std::string> lines = WrapText(name, kNameRoom, kLabelFont, 2);
-    double first = mid + 4 - (lines.size() - 1) * kLabelFont * 0.6;
-    for (size_t k = 0; k < lines.size(); ++k) {
-      svg.Text(f.left - 90, first + k * kLabelFont * 1.2, lines[k], "label",
-               "end");
-    }
-    svg.Text(f.left - 12, mid + 4, Signed(*row.correlation, 2), "label", "end");
-    auto bar = [&](float a, float b, double y0, std::string_view cls) {
-      double x0 = x(std::min(a, b)), x1 = x(std::max(a, b));
-      // A group whose P90 and P10 coincide still shows as a thin bar.
-      if (x1 - x0 < 2) {
-        x0 -= 1;
-        x1 += 1;
-      }
-      svg.Rect(x0, y0, x1 - x0, 14, cls);
-    };
-    bar(g.low_p90, g.low_p10, top + 5, "low-bar");
-    bar(g.high_p90, g.high_p10, top + 21, "high-bar");
-  }
+  for (size_t i = 0; i < rows.size(); ++i) DrawRow(svg, *rows[i], i, f, x);
   if (p50_finite) {
     double px = x(data.p50);
     svg.Line(px, f.top, px, f.bottom, "p50-line");
@@ -778,48 +529,146 @@ std::string TornadoChart(const PageData& data) {
   return svg.Finish();
 }
 
-std::string ConvergenceChart(const PageData& data) {
-  if (!data.precision) {
-    return Note("Precision figures were not computed for this run.");
-  }
-  const std::vector<Checkpoint>& trace = data.precision->trace;
-  std::vector<const Checkpoint*> points;
+namespace {
+
+// How each of P90, P50 and P10 is drawn.
+constexpr const char* kSeriesClass[3] = {"series-p90", "series-p50",
+                                         "series-p10"};
+constexpr const char* kBandClass[3] = {"cband-p90", "cband-p50", "cband-p10"};
+constexpr const char* kDotClass[3] = {"dot-p90", "dot-p50", "dot-p10"};
+constexpr Marker kMarker[3] = {Marker::kSquare, Marker::kCircle,
+                               Marker::kDiamond};
+
+using Points = std::vector<const Checkpoint*>;
+
+// The checkpoints that can be drawn: those after some realisations with at
+// least one finite rate.
+Points DrawablePoints(const std::vector<Checkpoint>& trace) {
+  Points points;
   for (const Checkpoint& c : trace) {
     bool any = false;
-    for (const QuantileData& q : c.quantiles) any = any || Finite(q.value);
+    for (const QuantileData& q : c.quantiles) {
+      any = any || std::isfinite(q.value);
+    }
     if (c.realisations > 0 && any) points.push_back(&c);
   }
-  if (points.size() < 2) {
-    return Note(
-        "The convergence trace needs at least two checkpoints; this "
-        "run has " +
-        std::string(points.empty() ? "none" : "one") + ".");
-  }
-  auto interval_ok = [](const QuantileData& q) {
-    return Finite(q.value) && q.interval && Finite(q.interval->lower) &&
-           Finite(q.interval->upper);
-  };
+  return points;
+}
+
+bool IntervalDrawable(const QuantileData& q) {
+  return std::isfinite(q.value) && q.interval &&
+         std::isfinite(q.interval->lower) && std::isfinite(q.interval->upper);
+}
+
+// The span of every finite rate and every drawable interval.
+std::pair<double, double> RateSpan(const Points& points) {
   double lo = INFINITY, hi = -INFINITY;
   for (const Checkpoint* c : points) {
     for (const QuantileData& q : c->quantiles) {
-      if (!Finite(q.value)) continue;
+      if (!std::isfinite(q.value)) continue;
       lo = std::min(lo, q.value);
       hi = std::max(hi, q.value);
-      if (interval_ok(q)) {
+      if (IntervalDrawable(q)) {
         lo = std::min(lo, q.interval->lower);
         hi = std::max(hi, q.interval->upper);
       }
     }
   }
+  return {lo, hi};
+}
+
+// Labels of the realisations axis: counts with thousands separators.
+std::vector<std::string> CountLabels(const Ticks& ticks) {
+  std::vector<std::string> labels;
+  for (double v : ticks.values) {
+    labels.push_back(v >= 1 ? FormatCount(static_cast<int64_t>(v))
+                            : FormatFixed(v, ticks.decimals));
+  }
+  return labels;
+}
+
+// Scales from a checkpoint and a rate to pixels.
+struct ConvergenceScales {
+  const Points& points;
+  LogScale x;
+  LinearScale y;
+  double X(size_t i) const {
+    return x(static_cast<double>(points[i]->realisations));
+  }
+};
+
+// The 95 % interval of each series, over each run of two checkpoints or
+// more that have one.
+void DrawIntervalBands(Svg& svg, const ConvergenceScales& s) {
+  size_t n = s.points.size();
+  for (int series = 0; series < 3; ++series) {
+    auto q = [&](size_t i) -> const QuantileData& {
+      return s.points[i]->quantiles[series];
+    };
+    for (auto [a, b] :
+         Runs(n, [&](size_t i) { return IntervalDrawable(q(i)); })) {
+      if (a == b) continue;  // a band needs two checkpoints
+      PathBuilder band;
+      for (size_t i = a; i <= b; ++i) {
+        if (i == a) {
+          band.MoveTo(s.X(i), s.y(q(i).interval->upper));
+        } else {
+          band.LineTo(s.X(i), s.y(q(i).interval->upper));
+        }
+      }
+      for (size_t i = b + 1; i-- > a;) {
+        band.LineTo(s.X(i), s.y(q(i).interval->lower));
+      }
+      band.Close();
+      svg.Path(band, kBandClass[series]);
+    }
+  }
+}
+
+// Each series as a line with a marker at each checkpoint.
+void DrawSeries(Svg& svg, const ConvergenceScales& s) {
+  size_t n = s.points.size();
+  for (int series = 0; series < 3; ++series) {
+    auto q = [&](size_t i) -> const QuantileData& {
+      return s.points[i]->quantiles[series];
+    };
+    for (auto [a, b] :
+         Runs(n, [&](size_t i) { return std::isfinite(q(i).value); })) {
+      PathBuilder line;
+      for (size_t i = a; i <= b; ++i) {
+        if (i == a) {
+          line.MoveTo(s.X(i), s.y(q(i).value));
+        } else {
+          line.LineTo(s.X(i), s.y(q(i).value));
+        }
+      }
+      svg.Path(line, kSeriesClass[series]);
+      for (size_t i = a; i <= b; ++i) {
+        DrawMarker(svg, kMarker[series], s.X(i), s.y(q(i).value),
+                   kDotClass[series]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string ConvergenceChart(const PageData& data) {
+  if (!data.precision) {
+    return ChartNote("Precision figures were not computed for this run.");
+  }
+  Points points = DrawablePoints(data.precision->trace);
+  if (points.size() < 2) {
+    return ChartNote(
+        "The convergence trace needs at least two checkpoints; this "
+        "run has " +
+        std::string(points.empty() ? "none" : "one") + ".");
+  }
+  auto [lo, hi] = RateSpan(points);
 
   Svg svg("chart-convergence", kChartWidth, kChartHeight,
           "Running P90, P50 and P10 rates of return against the number of "
           "realisations, with their 95 % intervals");
-  const char* kSeriesClass[3] = {"series-p90", "series-p50", "series-p10"};
-  const char* kBandClass[3] = {"cband-p90", "cband-p50", "cband-p10"};
-  const char* kDotClass[3] = {"dot-p90", "dot-p50", "dot-p10"};
-  const Marker kMarker[3] = {Marker::kSquare, Marker::kCircle,
-                             Marker::kDiamond};
   double legend_baseline = DrawLegend(
       svg, {LineItem("P90", kSeriesClass[0], kMarker[0], kDotClass[0]),
             LineItem("P50", kSeriesClass[1], kMarker[1], kDotClass[1]),
@@ -829,62 +678,17 @@ std::string ConvergenceChart(const PageData& data) {
   f.top = PlotTop(legend_baseline, 0);
   double n0 = static_cast<double>(points.front()->realisations);
   double n1 = static_cast<double>(points.back()->realisations);
-  LogScale x{n0, n1, f.left, f.right};
   Ticks xt = LogTicks(n0, n1);
-  std::vector<std::string> xlabels;
-  for (double v : xt.values) {
-    xlabels.push_back(v >= 1 ? FormatCount(static_cast<int64_t>(v))
-                             : FormatFixed(v, xt.decimals));
-  }
   Ticks yt = NiceTicks(lo, hi, 8);
-  LinearScale y{yt.values.front(), yt.values.back(), f.bottom, f.top};
-  XAxis(svg, f, Positions(xt, x), xlabels, "realisations (logarithmic scale)");
-  YAxis(svg, f, true, Positions(yt, y), Labels(yt),
+  ConvergenceScales scales{
+      points, LogScale{n0, n1, f.left, f.right},
+      LinearScale{yt.values.front(), yt.values.back(), f.bottom, f.top}};
+  XAxis(svg, f, xt.Positions(scales.x), CountLabels(xt),
+        "realisations (logarithmic scale)");
+  YAxis(svg, f, true, yt.Positions(scales.y), yt.Labels(),
         "rate of return, fraction per year");
-
-  size_t n = points.size();
-  auto px = [&](size_t i) {
-    return x(static_cast<double>(points[i]->realisations));
-  };
-  for (int s = 0; s < 3; ++s) {
-    auto q = [&](size_t i) -> const QuantileData& {
-      return points[i]->quantiles[s];
-    };
-    for (auto [a, b] : Runs(n, [&](size_t i) { return interval_ok(q(i)); })) {
-      if (a == b) continue;  // a band needs two checkpoints
-      PathBuilder band;
-      for (size_t i = a; i <= b; ++i) {
-        if (i == a) {
-          band.MoveTo(px(i), y(q(i).interval->upper));
-        } else {
-          band.LineTo(px(i), y(q(i).interval->upper));
-        }
-      }
-      for (size_t i = b + 1; i-- > a;)
-        band.LineTo(px(i), y(q(i).interval->lower));
-      band.Close();
-      svg.Path(band, kBandClass[s]);
-    }
-  }
-  for (int s = 0; s < 3; ++s) {
-    auto q = [&](size_t i) -> const QuantileData& {
-      return points[i]->quantiles[s];
-    };
-    for (auto [a, b] : Runs(n, [&](size_t i) { return Finite(q(i).value); })) {
-      PathBuilder line;
-      for (size_t i = a; i <= b; ++i) {
-        if (i == a) {
-          line.MoveTo(px(i), y(q(i).value));
-        } else {
-          line.LineTo(px(i), y(q(i).value));
-        }
-      }
-      svg.Path(line, kSeriesClass[s]);
-      for (size_t i = a; i <= b; ++i) {
-        DrawMarker(svg, kMarker[s], px(i), y(q(i).value), kDotClass[s]);
-      }
-    }
-  }
+  DrawIntervalBands(svg, scales);
+  DrawSeries(svg, scales);
   return svg.Finish();
 }
 
@@ -892,7 +696,7 @@ namespace {
 
 // The shortest text that reads back as `value` (0.0005, 0.001).
 std::string Shortest(double value) {
-  if (!Finite(value)) return FormatFixed(value, 0);
+  if (!std::isfinite(value)) return FormatFixed(value, 0);
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                               std::chars_format::fixed);
@@ -919,7 +723,8 @@ std::string HeaderCell(std::string_view text, bool number = true) {
 }
 
 std::string IntervalText(const QuantileData& q, int decimals) {
-  if (!q.interval || !Finite(q.interval->lower) || !Finite(q.interval->upper)) {
+  if (!q.interval || !std::isfinite(q.interval->lower) ||
+      !std::isfinite(q.interval->upper)) {
     return "no interval";
   }
   return FormatFixed(q.interval->lower, decimals) + " to " +
@@ -1029,7 +834,7 @@ void CashFlowSection(const PageData& d, std::string& page) {
   page +=
       "<section id=\"cash-flow\">\n<h2>Yearly cash flow</h2>\n<p>Mean net "
       "cash flow of each project year over " +
-      Realisations(d.realisations) +
+      RealisationsText(d.realisations) +
       ", in million USD, with one spread (sample standard "
       "deviation) on either side. The band is drawn about the mean before "
       "the deduction, the mean whose spread it is; a positive mean is "
@@ -1119,7 +924,7 @@ void SensitivitySection(const PageData& d, std::string& page) {
             HeaderCell("Highest tenth: P90 to P10") + "</tr>\n";
     for (const SensitivityRow& row : *d.sensitivity) {
       std::string correlation = "constant";
-      if (row.correlation) correlation = Signed(*row.correlation, 2);
+      if (row.correlation) correlation = SignedNumber(*row.correlation, 2);
       std::string low, high;
       if (row.groups) {
         low = ReportNumber(row.groups->low_p90, 3) + " to " +
@@ -1169,8 +974,8 @@ void PrecisionSection(const PageData& d, std::string& page) {
 std::string PrecisionSentence(const PageData& data) {
   if (!data.precision) return "";
   const PrecisionData& p = *data.precision;
-  if (!p.p50_half_width || !Finite(*p.p50_half_width)) {
-    return "With " + Realisations(data.realisations) +
+  if (!p.p50_half_width || !std::isfinite(*p.p50_half_width)) {
+    return "With " + RealisationsText(data.realisations) +
            " P50 has no 95 % interval: there are too few realisations to "
            "bound it.";
   }
@@ -1179,7 +984,7 @@ std::string PrecisionSentence(const PageData& data) {
   std::string target = "\u00b1" + Shortest(p.target);
   if (!p.realisations_needed) return sentence + ".";
   if (*p.realisations_needed <= data.realisations) {
-    return sentence + "; the " + Realisations(data.realisations) +
+    return sentence + "; the " + RealisationsText(data.realisations) +
            " of this run already reach " + target + ".";
   }
   return sentence + "; about " +

@@ -25,15 +25,6 @@
 
 namespace kestrune {
 
-// Size of every chart's drawing, in pixels (the page scales it down on a
-// narrower window), and the plot area inside it; the tornado chart's height
-// grows with its rows and its plot starts further right, after the names.
-inline constexpr double kChartWidth = 960;
-inline constexpr double kChartHeight = 400;
-inline constexpr double kPlotLeft = 80;
-inline constexpr double kPlotRight = 880;
-inline constexpr double kPlotTop = 56;
-inline constexpr double kPlotBottom = 340;
 // At most this many quantities get tornado bars.
 inline constexpr int kTornadoRows = 8;
 
