@@ -25,18 +25,6 @@
 
 namespace kestrune {
 
-// At most this many quantities get tornado bars.
-inline constexpr int kTornadoRows = 8;
-
-// The charts, each an <svg> element, or a <p class="note"> saying why there
-// is no chart; the cash-flow chart of a run without spreads is drawn
-// without its band and followed by a note saying so. Exposed for tests;
-// WriteHtmlReport places them on the page.
-std::string CashFlowChart(const PageData& data);
-std::string RateHistogramChart(const PageData& data);
-std::string TornadoChart(const PageData& data);
-std::string ConvergenceChart(const PageData& data);
-
 // The plain sentence on the precision of P50, e.g. "P50 is known to
 // ±0.00083 (95 %); about 40,000 realisations would reach ±0.0005."
 std::string PrecisionSentence(const PageData& data);

@@ -112,6 +112,24 @@ inline PageData ExamplePage() {
   return d;
 }
 
+// The histogram of twenty rates in five classes: midpoints 0.07 .. 0.23,
+// width 0.04, P90 0.0833, P50 0.140, P10 0.2033.
+inline PageData FiveClassPage() {
+  PageData d = ExamplePage();
+  d.realisations = 20;
+  d.classes = 5;
+  d.class_width = 0.04f;
+  d.rate_classes = {{0.07f, 1, 0.95f},
+                    {0.11f, 3, 0.80f},
+                    {0.15f, 8, 0.40f},
+                    {0.19f, 5, 0.15f},
+                    {0.23f, 3, 0.0f}};
+  d.p90 = 0.0833f;
+  d.p50 = 0.140f;
+  d.p10 = 0.2033f;
+  return d;
+}
+
 // A run of one realisation: every spread is not a number, the histogram's
 // width is 0 with the one rate in class 1, no quantity has a correlation,
 // and no quantile has an interval or a checkpoint.
