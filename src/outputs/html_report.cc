@@ -136,7 +136,7 @@ void Heading(const PageData& d, std::string& page) {
   page += "</table>\n</header>\n";
 }
 
-void WellField(const PageData& d, std::string& page) {
+void WellFieldSection(const PageData& d, std::string& page) {
   const WellFieldData& w = d.wells;
   page += "<section id=\"well-field\">\n<h2>Well field</h2>\n<table>\n<tr>" +
           HeaderCell("Wells", false) + HeaderCell("Count") +
@@ -336,7 +336,7 @@ std::string HtmlReport(const PageData& data) {
       EscapeText("kestrune: " + data.project_file) + "</title>\n<style>" +
       kStyle + "</style>\n</head>\n<body>\n";
   Heading(data, page);
-  WellField(data, page);
+  WellFieldSection(data, page);
   CashFlowSection(data, page);
   RateSection(data, page);
   SensitivitySection(data, page);
