@@ -13,6 +13,7 @@
 #include "outputs/html_report.h"
 #include "outputs/json.h"
 #include "outputs/page_data.h"
+#include "outputs/precision_text.h"
 #include "outputs/run_results.h"
 #include "project/outcomes.h"
 #include "project/project_file.h"
@@ -283,7 +284,7 @@ int ScriptedRun::Run() {
     results.precision = &precision;
   }
   if (lines_wanted && results.precision != nullptr) {
-    std::string line = PrecisionLine(PageDataOf(results, Version())) + "\n";
+    std::string line = PrecisionLine(precision, project.nreal) + "\n";
     (void)console_.out.Write(line.data(), line.size());
   }
   if (html.wanted() &&

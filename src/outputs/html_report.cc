@@ -1,36 +1,23 @@
 #include "outputs/html_report.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
-#include <system_error>
 
 #include "outputs/charts/cash_flow_chart.h"
 #include "outputs/charts/convergence_chart.h"
 #include "outputs/charts/rate_histogram_chart.h"
 #include "outputs/charts/tornado_chart.h"
 #include "outputs/figure_text.h"
+#include "outputs/precision_text.h"
 #include "outputs/svg.h"
 
 namespace kestrune {
 namespace {
 
-// The shortest text that reads back as `value` (0.0005, 0.001).
-std::string Shortest(double value) {
-  if (!std::isfinite(value)) return FormatFixed(value, 0);
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                              std::chars_format::fixed);
-  if (result.ec != std::errc()) return FormatSignificant(value, 6);
-  return std::string(buffer, result.ptr);
-}
-
-// A count of realisations rounded up to two significant digits, as befits
-// an estimate: 39,713 becomes 40,000 and 950 stays 950.
-int64_t RoundedUpEstimate(int64_t n) {
-  int64_t unit = 1;
-  while (n / unit >= 100) unit *= 10;
-  return (n + unit - 1) / unit * unit;
+// What the precision sentence says of a page with a precision part.
+P50Precision P50PrecisionOf(const PageData& d) {
+  const PrecisionData& p = *d.precision;
+  return {d.realisations, p.p50_half_width, p.target, p.realisations_needed};
 }
 
 std::string Cell(std::string_view text, bool number = true) {
@@ -267,7 +254,7 @@ void PrecisionSection(const PageData& d, std::string& page) {
       "P10</h2>\n";
   if (d.precision) {
     page += "<p class=\"precision-sentence\">" +
-            EscapeText(PrecisionSentence(d)) + "</p>\n";
+            EscapeText(PrecisionSentence(P50PrecisionOf(d))) + "</p>\n";
   }
   page += ConvergenceChart(d);
   if (d.precision && !d.precision->trace.empty()) {
@@ -291,42 +278,6 @@ void PrecisionSection(const PageData& d, std::string& page) {
 }
 
 }  // namespace
-
-std::string PrecisionSentence(const PageData& data) {
-  if (!data.precision) return "";
-  const PrecisionData& p = *data.precision;
-  if (!p.p50_half_width || !std::isfinite(*p.p50_half_width)) {
-    return "With " + RealisationsText(data.realisations) +
-           " P50 has no 95 % interval: there are too few realisations to "
-           "bound it.";
-  }
-  std::string sentence = "P50 is known to \u00b1" +
-                         FormatSignificant(*p.p50_half_width, 2) + " (95 %)";
-  std::string target = "\u00b1" + Shortest(p.target);
-  if (!p.realisations_needed) return sentence + ".";
-  if (*p.realisations_needed <= data.realisations) {
-    return sentence + "; the " + RealisationsText(data.realisations) +
-           " of this run already reach " + target + ".";
-  }
-  return sentence + "; about " +
-         FormatCount(RoundedUpEstimate(*p.realisations_needed)) +
-         " realisations would reach " + target + ".";
-}
-
-std::string PrecisionLine(const PageData& data) {
-  if (!data.precision) return "";
-  const QuantileData& p50 = data.precision->quantiles[1];
-  std::string line = "Sample P50 " + FormatFixed(p50.value, 4);
-  if (p50.interval) {
-    line += ", 95 % interval " + FormatFixed(p50.interval->lower, 4) + " to " +
-            FormatFixed(p50.interval->upper, 4);
-  }
-  line += ". " + PrecisionSentence(data);
-  for (size_t at; (at = line.find("\u00b1")) != std::string::npos;) {
-    line.replace(at, std::string("\u00b1").size(), "+/-");
-  }
-  return line;
-}
 
 std::string HtmlReport(const PageData& data) {
   std::string page =

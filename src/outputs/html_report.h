@@ -25,15 +25,6 @@
 
 namespace kestrune {
 
-// The plain sentence on the precision of P50, e.g. "P50 is known to
-// ±0.00083 (95 %); about 40,000 realisations would reach ±0.0005."
-std::string PrecisionSentence(const PageData& data);
-
-// One line of plain ASCII for a console: the sample P50 with its 95 %
-// interval, then the sentence above with "+/-" for the plus-minus sign.
-// Empty without a precision part.
-std::string PrecisionLine(const PageData& data);
-
 // Writes the whole page (UTF-8) to `out`.
 void WriteHtmlReport(const PageData& data, std::ostream& out);
 std::string HtmlReport(const PageData& data);

@@ -171,6 +171,9 @@ TEST(HtmlPageTest, EveryPageIsWellFormedWithFiniteGeometry) {
     std::ostringstream out;
     WriteHtmlReport(d, out);
     EXPECT_EQ(out.str(), page);
+    // The precision sentence comes with the precision part, and only then.
+    EXPECT_EQ(page.find("class=\"precision-sentence\"") != std::string::npos,
+              d.precision.has_value());
   }
 }
 
@@ -242,50 +245,6 @@ TEST(HtmlPageTest, TextIsEscaped) {
                       ".dat</h1>"),
             std::string::npos);
   EXPECT_NE(page.find("price &lt;&quot;USD&quot;&gt;"), std::string::npos);
-}
-
-TEST(PrecisionSentenceTest, SaysHowWellP50IsKnown) {
-  struct Case {
-    int32_t realisations;
-    std::optional<double> half_width;
-    std::optional<int64_t> needed;
-    double target;
-    std::string sentence;
-  };
-  const Case cases[] = {
-      {1000, 0.0008, 2560, 0.0005,
-       "P50 is known to \u00b10.00080 (95 %); about 2,600 realisations "
-       "would reach \u00b10.0005."},
-      // The estimate is rounded up to two significant digits.
-      {10000, 0.000834, 39713, 0.0005,
-       "P50 is known to \u00b10.00083 (95 %); about 40,000 realisations "
-       "would reach \u00b10.0005."},
-      {1000, 0.0011, 1210, 0.001,
-       "P50 is known to \u00b10.0011 (95 %); about 1,300 realisations would "
-       "reach \u00b10.001."},
-      {1000, 0.0004, 160, 0.001,
-       "P50 is known to \u00b10.00040 (95 %); the 1,000 realisations of this "
-       "run already reach \u00b10.001."},
-      {1000, 0.0004, std::nullopt, 0.001,
-       "P50 is known to \u00b10.00040 (95 %)."},
-      {1, std::nullopt, std::nullopt, 0.001,
-       "With 1 realisation P50 has no 95 % interval: there are too few "
-       "realisations to bound it."},
-      {2, std::nan(""), 5, 0.001,
-       "With 2 realisations P50 has no 95 % interval: there are too few "
-       "realisations to bound it."},
-  };
-  for (const Case& c : cases) {
-    PageData d = ExamplePage();
-    d.realisations = c.realisations;
-    d.precision->p50_half_width = c.half_width;
-    d.precision->realisations_needed = c.needed;
-    d.precision->target = c.target;
-    EXPECT_EQ(PrecisionSentence(d), c.sentence);
-  }
-  PageData d = ExamplePage();
-  d.precision.reset();
-  EXPECT_EQ(PrecisionSentence(d), "");
 }
 
 }  // namespace
