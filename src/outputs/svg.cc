@@ -211,62 +211,79 @@ std::string FormatCoord(double value) {
   return text;
 }
 
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// One ASCII character as HTML text: markup characters as references,
+// control characters other than tab and line ends replaced.
+void AppendAscii(unsigned char c, std::string& out) {
+  switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+        out += kReplacement;
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
+// The length of the valid multi-byte UTF-8 sequence at text[i], or 0 when
+// the bytes there do not form one.
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+  // Its length from the lead byte, and the range its second byte must lie
+  // in (which rules out overlong forms, surrogates and code points above
+  // U+10FFFF).
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    unsigned char b = static_cast<unsigned char>(text[i + k]);
+    bool valid = (k == 1) ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+    if (!valid) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
 std::string EscapeText(std::string_view text) {
-  static const char kReplacement[] = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        case '\'':
-          out += "&#39;";
-          break;
-        default:
-          if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
-            out += kReplacement;
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
+      AppendAscii(c, out);
       ++i;
-      continue;
-    }
-    // A multi-byte sequence: its length from the lead byte, and the range
-    // its second byte must lie in (which rules out overlong forms,
-    // surrogates and code points above U+10FFFF).
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      unsigned char b = static_cast<unsigned char>(text[i + k]);
-      valid = (k == 1) ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
-    }
-    if (valid) {
+    } else if (size_t length = Utf8SequenceLength(text, i); length > 0) {
       out.append(text.substr(i, length));
       i += length;
     } else {
