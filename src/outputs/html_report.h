@@ -7,14 +7,16 @@
 // charts as HTML tables.
 //
 // The page needs nothing outside itself: no script, no style sheet or font
-// from elsewhere, no network access. Charts are inline SVG drawn here, sized
-// for a laptop's width (about 1280 pixels) and told apart in grey print by
-// dash patterns, markers and hatching as well as colour. Report figures carry
-// the report's decimals and rounding (two for cash flow, three for rates, one
-// for MW and t/h), so they read as in the text report. Data that cannot be
-// drawn (one realisation, all rates equal, spreads that are not numbers, an
-// empty sensitivity or precision part) gives a note in place of the chart;
-// no attribute of the page ever holds a number that is not finite.
+// from elsewhere, no network access. Its charts are inline SVG, each drawn
+// by a unit of its own under outputs/charts/ and styled by the style sheet
+// here, sized for a laptop's width (about 1280 pixels) and told apart in
+// grey print by dash patterns, markers and hatching as well as colour.
+// Report figures carry the report's decimals and rounding (two for cash
+// flow, three for rates, one for MW and t/h), so they read as in the text
+// report. Data that cannot be drawn (one realisation, all rates equal,
+// spreads that are not numbers, an empty sensitivity or precision part)
+// gives a note in place of the chart; no attribute of the page ever holds a
+// number that is not finite.
 #ifndef KESTRUNE_OUTPUTS_HTML_REPORT_H_
 #define KESTRUNE_OUTPUTS_HTML_REPORT_H_
 

@@ -1,7 +1,8 @@
 // Page data for tests and for the pages the browser check renders: one
 // shaped like the example project's report (seed 42, 1,000 realisations,
-// 20 classes) with sensitivity and precision figures of the same scale, and
-// one of a single realisation, where nothing has a spread.
+// 20 classes) with sensitivity and precision figures of the same scale, the
+// same with a histogram small enough to work out by hand, and one of a
+// single realisation, where nothing has a spread.
 #ifndef KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 #define KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 
