@@ -12,6 +12,7 @@
 #include "outputs/html_report.h"
 #include "outputs/json.h"
 #include "outputs/page_data.h"
+#include "outputs/precision_text.h"
 #include "outputs/run_results.h"
 #include "project/project_file.h"
 #include "run/outcomes.h"
@@ -297,7 +298,7 @@ int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
     results.precision = &precision;
   }
   if (lines_wanted() && results.precision != nullptr) {
-    std::string line = PrecisionLine(PageDataOf(results, Version())) + "\n";
+    std::string line = PrecisionLine(precision, project_->nreal) + "\n";
     (void)console_.out.Write(line.data(), line.size());
   }
   if (html_->wanted() &&

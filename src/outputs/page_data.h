@@ -2,7 +2,7 @@
 #ifndef KESTRUNE_OUTPUTS_PAGE_DATA_H_
 #define KESTRUNE_OUTPUTS_PAGE_DATA_H_
 
-#include "outputs/html_report.h"
+#include "outputs/page_model.h"
 #include "outputs/run_results.h"
 
 namespace kestrune {

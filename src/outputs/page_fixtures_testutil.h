@@ -1,7 +1,8 @@
 // Page data for tests and for the pages the browser check renders: one
 // shaped like the example project's report (seed 42, 1,000 realisations,
-// 20 classes) with sensitivity and precision figures of the same scale, and
-// one of a single realisation, where nothing has a spread.
+// 20 classes) with sensitivity and precision figures of the same scale, the
+// same with a histogram small enough to work out by hand, and one of a
+// single realisation, where nothing has a spread.
 #ifndef KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 #define KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 
@@ -9,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "outputs/html_report.h"
+#include "outputs/page_model.h"
 
 namespace kestrune {
 
@@ -109,6 +110,24 @@ inline PageData ExamplePage() {
        {figure(0.0834, 0.0812, 0.0853), figure(0.1089, 0.1077, 0.1100),
         figure(0.1383, 0.1366, 0.1404)}}};
   d.precision = precision;
+  return d;
+}
+
+// The histogram of twenty rates in five classes: midpoints 0.07 .. 0.23,
+// width 0.04, P90 0.0833, P50 0.140, P10 0.2033.
+inline PageData FiveClassPage() {
+  PageData d = ExamplePage();
+  d.realisations = 20;
+  d.classes = 5;
+  d.class_width = 0.04f;
+  d.rate_classes = {{0.07f, 1, 0.95f},
+                    {0.11f, 3, 0.80f},
+                    {0.15f, 8, 0.40f},
+                    {0.19f, 5, 0.15f},
+                    {0.23f, 3, 0.0f}};
+  d.p90 = 0.0833f;
+  d.p50 = 0.140f;
+  d.p10 = 0.2033f;
   return d;
 }
 

@@ -32,6 +32,24 @@ void DropNegativeZero(std::string& text) {
   }
 }
 
+std::string Attr(std::string_view name, double value) {
+  std::string out(" ");
+  out += name;
+  out += "=\"";
+  out += FormatCoord(value);
+  out += '"';
+  return out;
+}
+
+std::string Attr(std::string_view name, std::string_view value) {
+  std::string out(" ");
+  out += name;
+  out += "=\"";
+  out += EscapeText(value);
+  out += '"';
+  return out;
+}
+
 }  // namespace
 
 double LinearScale::operator()(double value) const {
@@ -52,6 +70,12 @@ std::string Ticks::Label(size_t i) const {
   std::string text = FormatFixed(values[i], decimals);
   DropNegativeZero(text);
   return text;
+}
+
+std::vector<std::string> Ticks::Labels() const {
+  std::vector<std::string> labels;
+  for (size_t i = 0; i < values.size(); ++i) labels.push_back(Label(i));
+  return labels;
 }
 
 Ticks NiceTicks(double lo, double hi, int max_ticks) {
@@ -89,6 +113,18 @@ Ticks NiceTicks(double lo, double hi, int max_ticks) {
       for (double k = k0; k <= k1; ++k)
         ticks.values.push_back(Scaled(k * m, e));
       return ticks;
+    }
+  }
+  return ticks;
+}
+
+Ticks WholeTicks(double lo, double hi, int max_ticks) {
+  Ticks ticks = NiceTicks(lo, hi, max_ticks);
+  if (ticks.step < 1) {
+    ticks = Ticks{};
+    ticks.step = 1;
+    for (double v = std::floor(lo); v <= std::ceil(hi); ++v) {
+      ticks.values.push_back(v);
     }
   }
   return ticks;
@@ -175,62 +211,79 @@ std::string FormatCoord(double value) {
   return text;
 }
 
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// One ASCII character as HTML text: markup characters as references,
+// control characters other than tab and line ends replaced.
+void AppendAscii(unsigned char c, std::string& out) {
+  switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+        out += kReplacement;
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
+// The length of the valid multi-byte UTF-8 sequence at text[i], or 0 when
+// the bytes there do not form one.
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+  // Its length from the lead byte, and the range its second byte must lie
+  // in (which rules out overlong forms, surrogates and code points above
+  // U+10FFFF).
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    unsigned char b = static_cast<unsigned char>(text[i + k]);
+    bool valid = (k == 1) ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+    if (!valid) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
 std::string EscapeText(std::string_view text) {
-  static const char kReplacement[] = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        case '\'':
-          out += "&#39;";
-          break;
-        default:
-          if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
-            out += kReplacement;
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
+      AppendAscii(c, out);
       ++i;
-      continue;
-    }
-    // A multi-byte sequence: its length from the lead byte, and the range
-    // its second byte must lie in (which rules out overlong forms,
-    // surrogates and code points above U+10FFFF).
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      unsigned char b = static_cast<unsigned char>(text[i + k]);
-      valid = (k == 1) ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
-    }
-    if (valid) {
+    } else if (size_t length = Utf8SequenceLength(text, i); length > 0) {
       out.append(text.substr(i, length));
       i += length;
     } else {
@@ -250,6 +303,49 @@ double ApproxTextWidth(std::string_view text, double font_size) {
   // 0.6 em a character is a little wider than the average of a sans-serif
   // face's digits and lower-case letters, so estimates err on the wide side.
   return static_cast<double>(characters) * 0.6 * font_size;
+}
+
+std::string FitText(std::string text, double room, double font_size) {
+  if (ApproxTextWidth(text, font_size) <= room) return text;
+  const std::string kEllipsis = "\u2026";
+  while (!text.empty() && ApproxTextWidth(text + kEllipsis, font_size) > room) {
+    // One whole character: its continuation bytes, then its first byte.
+    while (!text.empty() &&
+           (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+      text.pop_back();
+    }
+    if (!text.empty()) text.pop_back();
+  }
+  return text + kEllipsis;
+}
+
+std::vector<std::string> WrapText(const std::string& text, double room,
+                                  double font_size, size_t max_lines) {
+  if (max_lines <= 1) return {FitText(text, room, font_size)};
+  std::vector<std::string> lines;
+  std::string line;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    std::string longer = line.empty() ? word : line + " " + word;
+    if (line.empty() || ApproxTextWidth(longer, font_size) <= room) {
+      line = longer;
+      continue;
+    }
+    lines.push_back(line);
+    line = word;
+    if (lines.size() + 1 == max_lines) {
+      // The last line takes the rest.
+      if (pos < text.size()) line += " " + text.substr(pos);
+      pos = text.size();
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  for (std::string& l : lines) l = FitText(l, room, font_size);
+  return lines;
 }
 
 std::vector<int> StaggerRows(const std::vector<double>& centres,
@@ -284,5 +380,61 @@ void PathBuilder::LineTo(double x, double y) { Point('L', x, y); }
 void PathBuilder::Close() {
   if (!text_.empty()) text_ += " Z";
 }
+
+Svg::Svg(std::string id, double width, double height, std::string_view title)
+    : id_(std::move(id)), width_(width) {
+  text_ =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\"" +
+      Attr("id", id_) +
+      Attr("viewBox", "0 0 " + FormatCoord(width) + " " + FormatCoord(height)) +
+      Attr("width", width) + Attr("height", height) + " role=\"img\"" +
+      Attr("aria-labelledby", id_ + "-title") + ">\n<title" +
+      Attr("id", id_ + "-title") + ">" + EscapeText(title) + "</title>\n";
+}
+
+void Svg::Line(double x1, double y1, double x2, double y2,
+               std::string_view cls) {
+  text_ += "<line" + Attr("class", cls) + Attr("x1", x1) + Attr("y1", y1) +
+           Attr("x2", x2) + Attr("y2", y2) + "/>\n";
+}
+
+void Svg::Rect(double x, double y, double w, double h, std::string_view cls) {
+  text_ += "<rect" + Attr("class", cls) + Attr("x", x) + Attr("y", y) +
+           Attr("width", std::max(w, 0.0)) + Attr("height", std::max(h, 0.0)) +
+           "/>\n";
+}
+
+void Svg::Path(const PathBuilder& path, std::string_view cls) {
+  if (path.empty()) return;
+  text_ += "<path" + Attr("class", cls) + Attr("d", path.str()) + "/>\n";
+}
+
+void Svg::Circle(double cx, double cy, double r, std::string_view cls) {
+  text_ += "<circle" + Attr("class", cls) + Attr("cx", cx) + Attr("cy", cy) +
+           Attr("r", r) + "/>\n";
+}
+
+void Svg::Text(double x, double y, std::string_view text, std::string_view cls,
+               std::string_view anchor, double rotate) {
+  text_ += "<text" + Attr("class", cls) + Attr("x", x) + Attr("y", y);
+  if (anchor != "start") text_ += Attr("text-anchor", anchor);
+  if (rotate != 0) {
+    text_ += Attr("transform", "rotate(" + FormatCoord(rotate) + " " +
+                                   FormatCoord(x) + " " + FormatCoord(y) + ")");
+  }
+  text_ += ">" + EscapeText(text) + "</text>\n";
+}
+
+void Svg::HatchPattern(std::string_view id, std::string_view cls, double angle,
+                       double spacing) {
+  text_ += "<defs><pattern" + Attr("id", id) +
+           " patternUnits=\"userSpaceOnUse\"" + Attr("width", spacing) +
+           Attr("height", spacing) +
+           Attr("patternTransform", "rotate(" + FormatCoord(angle) + ")") +
+           "><line" + Attr("class", cls) + " x1=\"0\" y1=\"0\" x2=\"0\"" +
+           Attr("y2", spacing) + "/></pattern></defs>\n";
+}
+
+std::string Svg::Finish() const { return text_ + "</svg>\n"; }
 
 }  // namespace kestrune

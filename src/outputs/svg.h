@@ -1,7 +1,8 @@
-// Chart geometry for the pages the program draws itself: scales from a data
+// The SVG writer of the pages the program draws itself: scales from a data
 // domain to pixels, "nice" tick values in steps of 1, 2 or 5 times a power of
-// ten with their labels, SVG path text, escaping of text for HTML and SVG,
-// and number formatting.
+// ten with their labels and positions, number formatting, escaping of text
+// for HTML and SVG, estimates of text width with fitting and wrapping of
+// text to a width, SVG path text, and a builder of an <svg> element.
 //
 // Numbers are formatted with std::to_chars, so the text never depends on a
 // locale: the decimal mark is always ".", and there is no grouping unless a
@@ -45,6 +46,16 @@ struct Ticks {
   // The label of values[i]: fixed-point with `decimals` decimals, never
   // "-0".
   std::string Label(size_t i) const;
+  // The labels of all values, in order.
+  std::vector<std::string> Labels() const;
+  // Where each value falls on an axis drawn by `scale` (a LinearScale or a
+  // LogScale), in order.
+  template <typename Scale>
+  std::vector<double> Positions(const Scale& scale) const {
+    std::vector<double> positions;
+    for (double v : values) positions.push_back(scale(v));
+    return positions;
+  }
 };
 
 // Ticks for a linear axis over [lo, hi] (either order): the multiples of the
@@ -60,6 +71,11 @@ struct Ticks {
 // 10 % of its magnitude on each side (or to [-1, 1] around 0). Bounds that
 // are not finite give no ticks.
 Ticks NiceTicks(double lo, double hi, int max_ticks);
+
+// Ticks for an axis of counts or years, which has whole numbers only: those
+// of NiceTicks when its step is 1 or more, otherwise every whole number from
+// floor(lo) to ceil(hi) (lo <= hi).
+Ticks WholeTicks(double lo, double hi, int max_ticks);
 
 // Ticks for a logarithmic axis over [lo, hi] (0 < lo <= hi): the powers of
 // ten within it, and where they are fewer than three also 2 and 5 times a
@@ -97,6 +113,18 @@ std::string EscapeText(std::string_view text);
 // labels apart before the page is drawn.
 double ApproxTextWidth(std::string_view text, double font_size);
 
+// `text` cut at a character boundary and ended with an ellipsis ("\u2026")
+// so that it is estimated to fit in `room` pixels at `font_size`; text that
+// fits is returned whole. When not even the ellipsis fits, it is all that
+// remains.
+std::string FitText(std::string text, double room, double font_size);
+
+// `text` in at most `max_lines` lines (0 counts as 1), broken at blanks, each
+// estimated to fit in `room` pixels at `font_size`; a word too long for a
+// line, or words beyond the last line, are cut short by FitText.
+std::vector<std::string> WrapText(const std::string& text, double room,
+                                  double font_size, size_t max_lines);
+
 // Positions of labels along one line: given the wanted centre of each label
 // and its width, the row (0, 1, ...) each one goes in so that no two labels
 // in a row overlap (with `gap` pixels between them). Labels are placed in
@@ -115,6 +143,43 @@ class PathBuilder {
 
  private:
   void Point(char command, double x, double y);
+  std::string text_;
+};
+
+// Builds one <svg> element, each shape or text on a line of its own in the
+// order it is added. Coordinates are written by FormatCoord and every text
+// and attribute value by EscapeText, so the markup is well formed whatever
+// the data; `cls` names the class the page's style sheet draws a shape by.
+class Svg {
+ public:
+  // A drawing `width` by `height` pixels (also its viewBox), of class
+  // "chart" with the id `id`, labelled for a screen reader by a <title>
+  // holding `title`.
+  Svg(std::string id, double width, double height, std::string_view title);
+
+  double width() const { return width_; }
+
+  void Line(double x1, double y1, double x2, double y2, std::string_view cls);
+  // A width or height below 0 is drawn as 0.
+  void Rect(double x, double y, double w, double h, std::string_view cls);
+  // Nothing for an empty path.
+  void Path(const PathBuilder& path, std::string_view cls);
+  void Circle(double cx, double cy, double r, std::string_view cls);
+  // anchor: "start", "middle" or "end"; rotate: degrees about (x, y).
+  void Text(double x, double y, std::string_view text, std::string_view cls,
+            std::string_view anchor = "middle", double rotate = 0);
+  // A fill pattern of parallel lines of class `cls`, `spacing` pixels
+  // apart and turned by `angle` degrees, that a style names as url(#id):
+  // hatching keeps filled areas apart in grey print.
+  void HatchPattern(std::string_view id, std::string_view cls, double angle,
+                    double spacing);
+
+  // The markup so far, with the element closed.
+  std::string Finish() const;
+
+ private:
+  std::string id_;
+  double width_;
   std::string text_;
 };
 

@@ -152,6 +152,23 @@ TEST(NiceTicksTest, BoundsThatAreNotFiniteGiveNoTicks) {
   EXPECT_TRUE(NiceTicks(-kInf, kInf, 5).values.empty());
 }
 
+TEST(WholeTicksTest, CountsAndYearsGetWholeNumbersOnly) {
+  const TickCase cases[] = {
+      // A step of 0.5 would fit: every whole number instead.
+      {0, 2, 6, {"0", "1", "2"}},
+      {0, 1, 6, {"0", "1"}},
+      {1, 35, 12, {"0", "5", "10", "15", "20", "25", "30", "35"}},
+      {0, 158, 6, {"0", "50", "100", "150", "200"}},
+  };
+  for (const TickCase& c : cases) {
+    EXPECT_EQ(WholeTicks(c.lo, c.hi, c.max_ticks).Labels(), c.labels)
+        << c.lo << ".." << c.hi;
+  }
+  // Positions follow the scale, in the order of the values.
+  EXPECT_EQ(WholeTicks(0, 2, 6).Positions(LinearScale{0, 2, 340, 40}),
+            (std::vector<double>{340, 190, 40}));
+}
+
 TEST(LogTicksTest, PowersOfTenThenOneTwoFive) {
   const TickCase cases[] = {
       {100, 1000, 0, {"100", "200", "500", "1000"}},
@@ -295,6 +312,77 @@ TEST(TextLayoutTest, StaggeredLabelsNeverShareARowWhereTheyOverlap) {
   for (const Case& c : cases) {
     EXPECT_EQ(StaggerRows(c.centres, c.widths, 10), c.rows);
   }
+}
+
+// At 10 pixels a character is estimated 6 pixels wide.
+TEST(TextLayoutTest, FitTextCutsWholeCharactersBeforeAnEllipsis) {
+  struct Case {
+    std::string text;
+    double room;
+    std::string fitted;
+  };
+  const Case cases[] = {
+      {"abcdef", 36, "abcdef"},
+      {"abcdefg", 36, "abcde\u2026"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9", 24, "\u00e9\u00e9\u00e9\u2026"},
+      {"abc", 3, "\u2026"},  // not even the ellipsis fits
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitText(c.text, c.room, 10), c.fitted) << c.text;
+  }
+}
+
+TEST(TextLayoutTest, WrapTextBreaksAtBlanksWithinTheLines) {
+  struct Case {
+    std::string text;
+    size_t max_lines;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // 48 pixels hold 8 characters; the last line takes the rest.
+      {"one two three four", 2, {"one two", "three f\u2026"}},
+      {"one two three four", 3, {"one two", "three", "four"}},
+      {"one two three four", 1, {"one two\u2026"}},
+      {"one two", 0, {"one two"}},
+      {"averyveryverylongword x", 3, {"averyve\u2026", "x"}},
+      {"", 2, {""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrapText(c.text, 48, 10, c.max_lines), c.lines)
+        << c.text << " in " << c.max_lines;
+  }
+}
+
+TEST(SvgTest, ElementsEscapeTextAndWriteCoordinates) {
+  Svg svg("chart-x", 960, 400.5, "Cash & flow");
+  EXPECT_EQ(svg.width(), 960);
+  svg.Line(1, 2.005, -0.001, kNaN, "grid");
+  svg.Rect(10, 20, -5, 7.5, "bar");
+  svg.Path(PathBuilder(), "band");  // an empty path draws nothing
+  svg.Circle(3, 4, 3.5, "dot");
+  svg.Text(80, 198, "<P50>", "label");
+  svg.Text(30, 200, "rate", "axis-title", "start", -90);
+  svg.HatchPattern("h", "hatch-line", 45, 8);
+  EXPECT_EQ(svg.Finish(),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" "
+            "id=\"chart-x\" viewBox=\"0 0 960 400.5\" width=\"960\" "
+            "height=\"400.5\" role=\"img\" "
+            "aria-labelledby=\"chart-x-title\">\n"
+            "<title id=\"chart-x-title\">Cash &amp; flow</title>\n"
+            "<line class=\"grid\" x1=\"1\" y1=\"2\" x2=\"0\" y2=\"0\"/>\n"
+            "<rect class=\"bar\" x=\"10\" y=\"20\" width=\"0\" "
+            "height=\"7.5\"/>\n"
+            "<circle class=\"dot\" cx=\"3\" cy=\"4\" r=\"3.5\"/>\n"
+            "<text class=\"label\" x=\"80\" y=\"198\" "
+            "text-anchor=\"middle\">&lt;P50&gt;</text>\n"
+            "<text class=\"axis-title\" x=\"30\" y=\"200\" "
+            "transform=\"rotate(-90 30 200)\">rate</text>\n"
+            "<defs><pattern id=\"h\" patternUnits=\"userSpaceOnUse\" "
+            "width=\"8\" height=\"8\" patternTransform=\"rotate(45)\">"
+            "<line class=\"hatch-line\" x1=\"0\" y1=\"0\" x2=\"0\" "
+            "y2=\"8\"/></pattern></defs>\n"
+            "</svg>\n");
 }
 
 TEST(PathBuilderTest, AbsoluteMovesLinesAndClose) {

@@ -127,21 +127,21 @@ struct RunEnd {
   int32_t completed = 0;   // realisations kept in `outcomes`
   // Realisations kept without a rate of return (RunSettings::keep_going).
   int32_t no_rate = 0;
-  LastRealisation last;    // of the last realisation kept
-  int32_t nyear = 0;       // year count of the last realisation kept
-  RateInterval interval;   // the rate interval as the solver last left it
+  LastRealisation last;   // of the last realisation kept
+  int32_t nyear = 0;      // year count of the last realisation kept
+  RateInterval interval;  // the rate interval as the solver last left it
 };
 
 // Runs project.nreal realisations (none when it is 0 or less), drawing
 // from `stream` after the field sizing. Realisation k fills outcomes.irr(k)
 // and column k of outcomes.cfs and moves irrmin and irrmax (set to +10000
-// and -10000 first; a realisation without a rate does not move them). The solver starts from the project's interval
-// (project.r1, project.r2) and carries it from realisation to realisation;
-// the run's end holds it as last widened. Returns how the run ended. Ends
-// the run by
-// throwing ProgramEnd where the model does (a year outside the record, a
-// make-up batch beyond 10000 wells), after the events of every earlier
-// realisation. `log`, when given, is filled for every realisation kept.
+// and -10000 first; a realisation without a rate does not move them). The
+// solver starts from the project's interval (project.r1, project.r2) and
+// carries it from realisation to realisation; the run's end holds it as last
+// widened. Returns how the run ended. Ends the run by throwing ProgramEnd where
+// the model does (a year outside the record, a make-up batch beyond 10000
+// wells), after the events of every earlier realisation. `log`, when given, is
+// filled for every realisation kept.
 //
 // Preconditions: the field comes from SizeWellField; outcomes holds at
 // least project.nreal realisations; settings.threads >= 1, batch >= 1.

@@ -9,8 +9,9 @@
 // wells still shows them); the realisations (see engine.h); and, when every
 // realisation has a rate of return, the report's figures, computed once and
 // written. (A run that keeps going past realisations without a rate writes
-// no figures: the report's histogram needs every rate.) The stream is the seed's (StateWordOfSeed): the field takes the
-// first deviates, the realisations the rest in order.
+// no figures: the report's histogram needs every rate.) The stream is the
+// seed's (StateWordOfSeed): the field takes the first deviates, the
+// realisations the rest in order.
 #ifndef KESTRUNE_RUN_RUN_PROJECT_H_
 #define KESTRUNE_RUN_RUN_PROJECT_H_
 

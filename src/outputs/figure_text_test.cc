@@ -1,0 +1,42 @@
+#include "outputs/figure_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace kestrune {
+namespace {
+
+TEST(FigureTextTest, ReportNumbersRoundAsTheReport) {
+  struct Case {
+    float value;
+    int decimals;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0.0833f, 3, "0.083"},
+      // An exact tie goes to the even digit.
+      {150.25f, 1, "150.2"},
+      {-12.345f, 2, "-12.35"},
+      {-0.0f, 2, "-0.00"},
+      {std::nanf(""), 2, "NaN"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReportNumber(c.value, c.decimals), c.text) << c.value;
+  }
+}
+
+TEST(FigureTextTest, SignedNumbersAndRealisations) {
+  EXPECT_EQ(SignedNumber(0.6, 2), "+0.60");
+  EXPECT_EQ(SignedNumber(-0.9, 2), "-0.90");
+  EXPECT_EQ(SignedNumber(0.0, 2), "0.00");
+  EXPECT_EQ(SignedNumber(0.004, 2), "0.00");
+  EXPECT_EQ(SignedNumber(-0.004, 2), "-0.00");
+  EXPECT_EQ(RealisationsText(1), "1 realisation");
+  EXPECT_EQ(RealisationsText(0), "0 realisations");
+  EXPECT_EQ(RealisationsText(1000), "1,000 realisations");
+}
+
+}  // namespace
+}  // namespace kestrune
