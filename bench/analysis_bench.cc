@@ -131,9 +131,10 @@ void BM_AnalysisOneQuantity(benchmark::State& state) {
   const std::vector<float>& rates = Rates(state);
   const std::vector<float> values = MakeQuantity(rates);
   const std::vector<double> rate_ranks = AverageRanks(rates);
+  const std::vector<double> results(rates.begin(), rates.end());
   for (auto _ : state) {
     RankCorrelation r = CorrelateRanks(AverageRanks(values), rate_ranks);
-    std::optional<TornadoBars> bars = FigureTornado(values, rates);
+    std::optional<TornadoBars> bars = FigureTornado(values, results);
     benchmark::DoNotOptimize(r);
     benchmark::DoNotOptimize(bars);
   }

@@ -87,6 +87,26 @@ std::vector<double> AverageRanksBySorting(std::span<const float> values) {
   return RanksOfSorted(keyed);
 }
 
+std::vector<double> AverageRanks(std::span<const double> values) {
+  const std::size_t n = values.size();
+  std::vector<std::size_t> order(n);
+  for (std::size_t k = 0; k < n; ++k) order[k] = k;
+  std::stable_sort(
+      order.begin(), order.end(),
+      [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::vector<double> ranks(n);
+  std::size_t first = 0;
+  while (first < n) {
+    std::size_t last = first + 1;
+    // 0 and -0 compare equal, and so share a rank.
+    while (last < n && values[order[last]] == values[order[first]]) ++last;
+    const double rank = static_cast<double>(first + 1 + last) / 2;
+    for (std::size_t i = first; i < last; ++i) ranks[order[i]] = rank;
+    first = last;
+  }
+  return ranks;
+}
+
 // Average ranks of n values average (n + 1) / 2, and twice a rank less
 // n + 1 is a whole number of magnitude below n. The products and their sums
 // are therefore whole numbers, exact in long double while they stay below

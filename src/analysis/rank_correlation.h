@@ -38,6 +38,10 @@ std::vector<double> AverageRanks(std::span<const float> values);
 // is held to.
 std::vector<double> AverageRanksBySorting(std::span<const float> values);
 
+// The ranks of values held in double (a comparison sort). Precondition: no
+// value is not a number.
+std::vector<double> AverageRanks(std::span<const double> values);
+
 // The key by which values are ranked: its unsigned order is the numeric
 // order of the values, and 0 and -0 share one key. (A value that is not a
 // number would get a key beyond the infinity of its sign.)

@@ -1,56 +1,82 @@
 #include "analysis/run_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace kestrune {
+#include "results/statistics.h"
 
-Sensitivity AnalyseSensitivity(const RealisationLog& log,
-                               std::span<const float> rates) {
-  // The rates are ranked once for all quantities.
-  std::vector<double> rate_ranks = AverageRanks(rates);
-  std::vector<RankCorrelation> correlations;
-  for (int q = 0; q < kQuantityCount; ++q) {
-    correlations.push_back(
-        CorrelateRanks(AverageRanks(log.quantities[q]), rate_ranks));
-  }
-  Sensitivity sensitivity;
-  std::vector<std::size_t> order =
-      StrongestQuantities(correlations, correlations.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    auto q = static_cast<int>(order[i]);
-    SensitivityEntry entry{q, correlations[order[i]], std::nullopt};
-    if (i < kTornadoQuantities && entry.correlation.defined) {
-      entry.tornado = FigureTornado(log.quantities[q], rates);
-    }
-    sensitivity.push_back(entry);
-  }
-  return sensitivity;
+namespace kestrune {
+namespace {
+
+bool AnyNotANumber(std::span<const float> values) {
+  return std::any_of(values.begin(), values.end(),
+                     [](float v) { return std::isnan(v); });
 }
+
+Precision AnalysePrecision(std::span<const float> rates, const Project& project,
+                           const RateFigures& figures, double wanted) {
+  Precision p;
+  p.wanted_half_width = wanted;
+  p.resolution = project.acc > 0 ? static_cast<double>(project.acc) : 0.0;
+  p.trace = ConvergenceTrace(rates);
+  if (std::optional<double> half = HalfWidth(figures.p50)) {
+    p.p50_half_width = std::max(*half, p.resolution);
+  }
+  p.beyond_resolution = wanted < p.resolution;
+  if (!p.beyond_resolution) {
+    p.realisations_needed =
+        EstimateRealisationsForPrecision(figures.p50, rates.size(), wanted);
+  }
+  return p;
+}
+
+int32_t LongestYear(const RealisationLog& log) {
+  int32_t longest = 0;
+  for (uint8_t n : log.nyear) longest = std::max<int32_t>(longest, n);
+  return longest;
+}
+
+}  // namespace
 
 std::optional<double> HalfWidth(const QuantileFigure& figure) {
   if (!figure.interval) return std::nullopt;
-  return (static_cast<double>(figure.interval->upper) -
-          figure.interval->lower) /
-         2.0;
+  return (figure.interval->upper - figure.interval->lower) / 2.0;
 }
 
-Precision AnalysePrecision(std::span<const float> rates,
-                           const ReportFigures& figures, float deduct,
-                           double precision) {
-  Precision result;
-  result.trace = ConvergenceTrace(rates);
-  result.rates = result.trace.back();
-  result.precision = precision;
-  result.realisations_needed = EstimateRealisationsForPrecision(
-      result.rates.p50, rates.size(), precision);
-  for (const YearFigures& year : figures.years) {
-    // A reduced mean is (1 - deduct) times the flows' mean, and so is its
-    // spread.
-    double spread = year.spread;
-    if (year.unreduced_mean > 0.0f) spread *= 1.0 - deduct;
-    result.years.push_back(FigureMean(year.mean, spread, rates.size()));
+RunAnalysis AnalyseRun(const Project& project, const ProjectRun& run,
+                       const AnalysisSettings& settings) {
+  RunAnalysis a;
+  const RealisationLog& log = run.log;
+  const int32_t n = run.end.completed;
+  std::span<const float> rates = run.outcomes.rates().first(n);
+  a.realisations = n;
+  a.no_rate = FigureProportion(run.end.no_rate, n);
+  a.impossible = log.impossible;
+
+  if (log.keep_schedule) {
+    a.longest_year = LongestYear(log);
+    a.years = FigureYearsExactly(run.outcomes.table(), n, a.longest_year,
+                                 project.deduct);
+    std::vector<double> years;
+    for (float tcom : log.tcom) {
+      years.push_back(Summarise(tcom).commissioning_year);
+    }
+    if (!years.empty()) a.commissioning_year = FigureQuantiles(years);
   }
-  return result;
+
+  a.ranked = !AnyNotANumber(rates);
+  for (const std::vector<float>& values : log.drivers) {
+    a.ranked = a.ranked && !AnyNotANumber(values);
+  }
+  if (!a.ranked || n == 0) return a;
+  a.rates = FigureRates(rates);
+  a.precision =
+      AnalysePrecision(rates, project, a.rates, settings.wanted_half_width);
+  if (log.keep_drivers) {
+    std::vector<double> results(rates.begin(), rates.end());
+    a.sensitivity = AnalyseSensitivity(DriverInputs(log, project), results);
+  }
+  return a;
 }
 
 }  // namespace kestrune

@@ -1,65 +1,87 @@
-// What drives a run's rate of return, and how far its figures can be
-// trusted: the sensitivity of the rate of return to every drawn quantity,
-// and the Monte Carlo precision of P90, P50, P10 and of the yearly means.
-// Computed once from what the run kept; the data outputs and the page read
-// these values.
+// Everything the scripted run says of a run beyond the text report,
+// computed once from what the run kept; the data outputs, the page and the
+// lines on standard output read this value and compute nothing of their own.
+//
+// Headline figures: the P90, P50 and P10 of the rate of return are sample
+// quantiles (the k-th smallest rate, k = ceil(n p)) with 95 % intervals
+// from order statistics. The report's own P90, P50 and P10 are interpolated
+// in its histogram between class midpoints and the share of rates above
+// each class's upper bound, which puts them about half a class below the
+// sample quantiles; they stay in the report. A realisation without a rate of
+// return (a run that kept going) counts as below any rate.
+//
+// Every interval here describes the Monte Carlo error of this run's
+// realisations for the one well field the run drew: it does not include the
+// variation between well fields.
 #ifndef KESTRUNE_ANALYSIS_RUN_ANALYSIS_H_
 #define KESTRUNE_ANALYSIS_RUN_ANALYSIS_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "analysis/precision.h"
-#include "analysis/rank_correlation.h"
-#include "analysis/tornado.h"
+#include "analysis/proportion.h"
+#include "analysis/sensitivity.h"
+#include "analysis/yearly.h"
 #include "model/drawn_quantities.h"
-#include "results/statistics.h"
-#include "run/engine.h"
+#include "project/project.h"
+#include "run/run_project.h"
 
 namespace kestrune {
 
-// Quantities that get tornado bars: the largest few correlations.
-inline constexpr std::size_t kTornadoQuantities = 8;
-
-struct SensitivityEntry {
-  int quantity = 0;  // a Quantity
-  RankCorrelation correlation;
-  // For the kTornadoQuantities largest correlations (defined ones only).
-  std::optional<TornadoBars> tornado;
-};
-
-// Every quantity, the largest correlation magnitude first; quantities that
-// did not vary come last, without a correlation.
-using Sensitivity = std::vector<SensitivityEntry>;
-
-// The rank correlation of each quantity kept in `log` with the rates, and
-// the tornado bars of the largest few. Preconditions: log.keep_quantities;
-// every quantity and `rates` hold the same number of values, none of them
-// not a number.
-Sensitivity AnalyseSensitivity(const RealisationLog& log,
-                               std::span<const float> rates);
-
 struct Precision {
-  RateFigures rates;  // P90, P50, P10 of all rates, with their intervals
-  double precision = kDefaultPrecision;  // the half-width asked of P50
-  // Realisations that would bring P50's half-width to `precision` (an
-  // estimate); none without a P50 interval.
+  double wanted_half_width = kDefaultPrecision;  // asked of P50
+  // The rates' own resolution: each lies within the solver's accuracy
+  // (`acc`) of its exact rate of return, so no figure of them is known
+  // closer than that, however many realisations there are. 0 for an
+  // accuracy of 0 or less (the bisection's 40 halvings then decide).
+  double resolution = 0;
+  // Half the width of P50's interval, never below the resolution; none
+  // without an interval.
+  std::optional<double> p50_half_width;
+  // Realisations that would bring P50's half-width to the wanted one (an
+  // estimate by the 1/sqrt(n) law); none without an interval, or when the
+  // wanted half-width is below the resolution (`beyond_resolution`).
   std::optional<double> realisations_needed;
+  bool beyond_resolution = false;
   // The running figures after 100, 200, 500, ... realisations.
   std::vector<RateFigures> trace;
-  // The interval of each reported yearly mean (its spread scaled by the
-  // deduction where the report reduced the mean); none for one
-  // realisation.
-  std::vector<std::optional<MeanInterval>> years;
 };
 
-// Preconditions: rates not empty, none not a number; figures of the same
-// run, whose project deducted `deduct`.
-Precision AnalysePrecision(std::span<const float> rates,
-                           const ReportFigures& figures, float deduct,
-                           double precision);
+struct RunAnalysis {
+  int64_t realisations = 0;
+  // Realisations without a rate of return, and their share.
+  Proportion no_rate;
+  // False when a rate or a driver is not a number (a cash flow that is
+  // not a number): there is no order to rank, and no rates, precision or
+  // sensitivity below.
+  bool ranked = true;
+  RateFigures rates;  // the headline P90, P50, P10
+  Precision precision;
+  // The longest year count of a realisation, and the figures of years
+  // 1..longest_year, exactly (when the run kept its schedule).
+  int32_t longest_year = 0;
+  std::vector<YearStatistics> years;
+  // What drives the rate of return (when the run kept its drivers).
+  Sensitivity sensitivity;
+  // The commissioning year as the report counts it (INT(tcom) + 2) over
+  // the realisations: its P90, P50 and P10 (when the run kept its
+  // schedule). The make-up years follow it by 7 and 15 years.
+  std::optional<RateFigures> commissioning_year;
+  // Realisations that drew an impossible value of each quantity.
+  std::array<int64_t, kQuantityCount> impossible{};
+};
+
+struct AnalysisSettings {
+  double wanted_half_width = kDefaultPrecision;
+};
+
+RunAnalysis AnalyseRun(const Project& project, const ProjectRun& run,
+                       const AnalysisSettings& settings);
 
 // Half the distance between the ends of a figure's interval; none without
 // an interval.

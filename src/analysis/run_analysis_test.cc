@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "model/field_sizing.h"
 #include "run/example_run_testutil.h"
 #include "run/outcomes.h"
-#include "sampling/deviates.h"
-#include "textio/channel.h"
-#include "textio/io.h"
+#include "run/run_project.h"
 
 namespace kestrune {
 namespace {
@@ -22,134 +20,220 @@ class Quiet : public RunEvents {
   void NotFeasible(int32_t) override { ADD_FAILURE() << "not feasible"; }
 };
 
-// A run of the example project (as modified) with every quantity kept.
-struct KeptRun {
-  std::vector<float> rates;
-  RealisationLog log;
-};
-
-KeptRun RunProject(Project p, int32_t nreal, int threads = 1,
-                   bool keep_quantities = true) {
+// A run of the example project (as modified) from seed 17, keeping what
+// the data outputs keep.
+ProjectRun KeptRun(Project p, int32_t nreal, int threads = 1,
+                   bool keep_going = false) {
   p.nreal = nreal;
-  DeviateStream stream(-17);
-  WellField field = SizeWellField(p, stream);
-  Outcomes outcomes(nreal);
+  DiscardedRecords records;
   Quiet events;
-  KeptRun run;
-  run.log.keep_quantities = keep_quantities;
   RunSettings settings;
   settings.threads = threads;
-  RunEnd end =
-      RunRealisations(p, field, stream, outcomes, events, settings, &run.log);
-  EXPECT_EQ(end.completed, nreal);
-  run.rates.assign(outcomes.rates().begin(), outcomes.rates().end());
-  return run;
+  settings.keep_going = keep_going;
+  return RunProject(p, 17, Outcomes(nreal), records, events, settings,
+                    {.schedule = true,
+                     .quantities = true,
+                     .drivers = true,
+                     .impossible = true});
 }
 
-const SensitivityEntry& EntryOf(const Sensitivity& s, int quantity) {
+std::vector<float> Rates(const ProjectRun& run) {
+  return {run.outcomes.rates().begin(), run.outcomes.rates().end()};
+}
+
+const SensitivityEntry& EntryOf(const Sensitivity& s, const char* key) {
   for (const SensitivityEntry& entry : s) {
-    if (entry.quantity == quantity) return entry;
+    if (entry.key == key) return entry;
   }
   static const SensitivityEntry none;
-  ADD_FAILURE() << "no entry for quantity " << quantity;
+  ADD_FAILURE() << "no entry for " << key;
   return none;
 }
 
 TEST(SensitivityTest, KeepingTheDrawsChangesNoRateAndNoThreadCountDoes) {
   Project p = ExampleProject();
-  KeptRun plain = RunProject(p, 1500, 1, /*keep_quantities=*/false);
-  KeptRun kept = RunProject(p, 1500, 1);
-  EXPECT_EQ(plain.rates, kept.rates);
+  p.nreal = 1500;
+  DiscardedRecords records;
+  IgnoredEvents events;
+  RunSettings one;
+  ProjectRun plain = RunProject(p, 17, Outcomes(p.nreal), records, events, one);
+  ProjectRun kept = KeptRun(p, 1500);
+  EXPECT_EQ(Rates(plain), Rates(kept));
   for (int threads : {2, 3}) {
-    KeptRun threaded = RunProject(p, 1500, threads);
-    EXPECT_EQ(threaded.rates, kept.rates);
+    ProjectRun threaded = KeptRun(p, 1500, threads);
+    EXPECT_EQ(Rates(threaded), Rates(kept));
     for (int q = 0; q < kQuantityCount; ++q) {
       EXPECT_EQ(threaded.log.quantities[q], kept.log.quantities[q]) << q;
     }
+    for (int d = 0; d < kDriverCount; ++d) {
+      EXPECT_EQ(threaded.log.drivers[d], kept.log.drivers[d]) << d;
+    }
+    EXPECT_EQ(threaded.log.nyear, kept.log.nyear);
   }
-  // Every quantity holds one value per realisation; the mean price of a
-  // realisation lies within its triple's plausible range.
+  // Every quantity and driver holds one value per realisation; the mean
+  // price of a realisation lies within its triple's plausible range.
   for (int q = 0; q < kQuantityCount; ++q) {
     EXPECT_EQ(kept.log.quantities[q].size(), 1500u);
+  }
+  for (int d = 0; d < kDriverCount; ++d) {
+    EXPECT_EQ(kept.log.drivers[d].size(), 1500u);
   }
   EXPECT_GT(kept.log.quantities[kPrice][0], 0.04f);
   EXPECT_LT(kept.log.quantities[kPrice][0], 0.06f);
 }
 
+// A stage's duration and cost come from one deviate: one entry, named for
+// both, whose high draws are longer and dearer in the example project (its
+// plant takes 20, 24 or 30 months and costs 60, 70 or 85 million USD), so
+// its correlation with the rate of return is negative.
+TEST(SensitivityTest, OneEntryPerDriverNamedWithWhatAHighDrawMeans) {
+  Project p = ExampleProject();
+  ProjectRun run = KeptRun(p, 2000);
+  RunAnalysis a = AnalyseRun(p, run, {});
+  ASSERT_EQ(a.sensitivity.size(), static_cast<size_t>(kDriverCount));
+  const SensitivityEntry& plant = EntryOf(a.sensitivity, "plant");
+  EXPECT_EQ(plant.name, "Power plant (construction time and cost)");
+  EXPECT_EQ(plant.high, "longer and dearer");
+  EXPECT_LT(plant.correlation.value, -0.3);
+  ASSERT_TRUE(plant.tornado.has_value());
+  EXPECT_LT(plant.tornado->swing(), 0);
+  EXPECT_EQ(EntryOf(a.sensitivity, "price").high, "higher");
+  EXPECT_EQ(EntryOf(a.sensitivity, "om_cost").high, "dearer");
+  // In order of the size of the swing.
+  for (size_t i = 1; i < a.sensitivity.size(); ++i) {
+    if (!a.sensitivity[i].tornado) continue;
+    EXPECT_GE(std::fabs(a.sensitivity[i - 1].tornado->swing()),
+              std::fabs(a.sensitivity[i].tornado->swing()));
+  }
+}
+
 TEST(SensitivityTest, NoSpreadNoCorrelationAndWideSpreadOnTop) {
   Project p = ExampleProject();
-  KeptRun base = RunProject(p, 2000);
-  Sensitivity s = AnalyseSensitivity(base.log, base.rates);
-  ASSERT_EQ(s.size(), static_cast<size_t>(kQuantityCount));
-  const SensitivityEntry& price = EntryOf(s, kPrice);
-  EXPECT_TRUE(price.correlation.defined);
+  RunAnalysis base = AnalyseRun(p, KeptRun(p, 2000), {});
+  const SensitivityEntry& price = EntryOf(base.sensitivity, "price");
   EXPECT_GT(price.correlation.value, 0.1);  // a dearer price pays better
-  EXPECT_TRUE(price.tornado.has_value());
+  EXPECT_GT(price.tornado->swing(), 0);
 
   // The price drawn with no spread: no correlation, no bar, last.
   Project fixed = p;
   fixed.price = {0.05f, 0.05f, 0.05f};
-  KeptRun flat = RunProject(fixed, 2000);
-  Sensitivity without = AnalyseSensitivity(flat.log, flat.rates);
-  const SensitivityEntry& none = EntryOf(without, kPrice);
+  RunAnalysis flat = AnalyseRun(fixed, KeptRun(fixed, 2000), {});
+  const SensitivityEntry& none = EntryOf(flat.sensitivity, "price");
   EXPECT_FALSE(none.correlation.defined);
-  EXPECT_EQ(none.correlation.value, 0.0);
   EXPECT_FALSE(none.tornado.has_value());
-  EXPECT_EQ(without.back().quantity, kPrice);
+  EXPECT_EQ(none.high, "");
+  EXPECT_EQ(flat.sensitivity.back().key, "price");
 
-  // A price escalation far more uncertain on its upper side drives the
-  // rate of return most (the lower side stays as it was: rates of return
-  // far below the interval end the run as not feasible).
+  // A price escalation far more uncertain on its upper side moves the
+  // rate of return most.
   Project wide = p;
   wide.priceesc = {0.0f, 0.01f, 0.06f};
-  KeptRun widened = RunProject(wide, 2000);
-  Sensitivity top = AnalyseSensitivity(widened.log, widened.rates);
-  EXPECT_NE(s[0].quantity, kPriceEscalation);
-  EXPECT_EQ(top[0].quantity, kPriceEscalation);
-  EXPECT_GT(top[0].correlation.value, 0.6);
-  ASSERT_TRUE(top[0].tornado.has_value());
-  // Its highest tenth earns more than its lowest.
-  EXPECT_GT(top[0].tornado->high.p90, top[0].tornado->low.p10);
+  RunAnalysis top = AnalyseRun(wide, KeptRun(wide, 2000), {});
+  EXPECT_NE(base.sensitivity[0].key, "price_escalation");
+  EXPECT_EQ(top.sensitivity[0].key, "price_escalation");
+  EXPECT_GT(top.sensitivity[0].correlation.value, 0.6);
+  EXPECT_GT(top.sensitivity[0].tornado->swing(), 0.02);
+}
+
+// A triple with one flat side draws its mean for every deviate on that
+// side; the tenths are tenths of the deviate, so each still holds a tenth
+// of the realisations, and its count says so.
+TEST(SensitivityTest, OneSidedTripleStillGivesTenths) {
+  Project p = ExampleProject();
+  p.capfac = {0.9f, 0.9f, 0.95f};
+  RunAnalysis a = AnalyseRun(p, KeptRun(p, 2000), {});
+  const SensitivityEntry& capfac = EntryOf(a.sensitivity, "capacity_factor");
+  EXPECT_EQ(capfac.high, "higher");
+  ASSERT_TRUE(capfac.tornado.has_value());
+  EXPECT_EQ(capfac.tornado->low.count, 200u);
+  EXPECT_EQ(capfac.tornado->high.count, 200u);
+  EXPECT_GT(capfac.tornado->swing(), 0);
 }
 
 // The stream does not depend on the number of realisations, so the trace
 // at checkpoint k is what a run of k realisations gives.
 TEST(PrecisionTest, TraceEqualsShorterRuns) {
   Project p = ExampleProject();
-  KeptRun whole = RunProject(p, 2500, 2);
-  ReportFigures figures;  // no years: only the rates matter here
-  Precision precision =
-      AnalysePrecision(whole.rates, figures, p.deduct, kDefaultPrecision);
+  RunAnalysis whole = AnalyseRun(p, KeptRun(p, 2500, 2), {});
   std::vector<std::size_t> checkpoints = TraceCheckpoints(2500);
-  ASSERT_EQ(precision.trace.size(), checkpoints.size());
+  ASSERT_EQ(whole.precision.trace.size(), checkpoints.size());
   EXPECT_EQ(checkpoints.back(), 2500u);
   for (size_t i = 0; i < checkpoints.size(); ++i) {
     auto k = static_cast<int32_t>(checkpoints[i]);
     SCOPED_TRACE(k);
-    KeptRun shorter = RunProject(p, k, 1, false);
-    EXPECT_EQ(precision.trace[i], FigureRates(shorter.rates));
+    EXPECT_EQ(whole.precision.trace[i], FigureRates(Rates(KeptRun(p, k))));
   }
-  EXPECT_EQ(precision.rates, precision.trace.back());
-  ASSERT_TRUE(precision.realisations_needed.has_value());
-  EXPECT_GT(*precision.realisations_needed, 2500.0);
+  EXPECT_EQ(whole.rates, whole.precision.trace.back());
+  ASSERT_TRUE(whole.precision.realisations_needed.has_value());
+  EXPECT_GT(*whole.precision.realisations_needed, 2500.0);
+  // The example's accuracy, 0.0001, is the rates' resolution.
+  EXPECT_EQ(whole.precision.resolution, static_cast<double>(0.0001f));
+  EXPECT_GE(*whole.precision.p50_half_width, whole.precision.resolution);
 }
 
-TEST(PrecisionTest, MeansOfReducedYearsUseTheReducedSpread) {
-  ReportFigures figures;
-  figures.years = {{-5.0f, 2.0f, -5.0f}, {7.0f, 4.0f, 10.0f}};
-  std::vector<float> rates(100, 0.1f);
-  Precision precision = AnalysePrecision(rates, figures, 0.3f, 0.001);
-  ASSERT_EQ(precision.years.size(), 2u);
-  ASSERT_TRUE(precision.years[0].has_value());
-  EXPECT_DOUBLE_EQ(precision.years[0]->standard_error, 0.2);
-  // The reported 7.0 is 0.7 times the flows' mean: its spread too.
-  EXPECT_NEAR(precision.years[1]->standard_error, 0.28, 1e-7);
-  EXPECT_NEAR(precision.years[1]->upper - 7.0, 7.0 - precision.years[1]->lower,
-              1e-12);
-  // All rates equal: zero-width intervals.
-  ASSERT_TRUE(precision.rates.p50.interval.has_value());
-  EXPECT_EQ(precision.rates.p50.interval->lower, 0.1f);
-  EXPECT_EQ(precision.rates.p50.interval->upper, 0.1f);
+TEST(PrecisionTest, TheSolversAccuracyIsAFloor) {
+  Project p = ExampleProject();
+  p.acc = 0.01f;  // a coarse accuracy: the rates lie on a coarse grid
+  RunAnalysis coarse =
+      AnalyseRun(p, KeptRun(p, 2000), {.wanted_half_width = 0.001});
+  EXPECT_EQ(*coarse.precision.p50_half_width, static_cast<double>(0.01f));
+  EXPECT_TRUE(coarse.precision.beyond_resolution);
+  EXPECT_FALSE(coarse.precision.realisations_needed.has_value());
+}
+
+// The yearly figures agree with a long double sum of the kept columns, and
+// the data outputs' years run to the longest realisation's.
+TEST(YearlyFiguresTest, ExactMeansOfTheKeptColumns) {
+  Project p = ExampleProject();
+  ProjectRun run = KeptRun(p, 3000);
+  RunAnalysis a = AnalyseRun(p, run, {});
+  int32_t longest = 0;
+  for (uint8_t n : run.log.nyear) longest = std::max<int32_t>(longest, n);
+  EXPECT_EQ(a.longest_year, longest);
+  ASSERT_EQ(a.years.size(), static_cast<size_t>(longest));
+  for (int32_t i = 1; i <= longest; ++i) {
+    long double sum = 0;
+    for (int32_t k = 1; k <= 3000; ++k) sum += run.outcomes.cfs(i, k);
+    const double mean = static_cast<double>(sum / 3000);
+    EXPECT_NEAR(a.years[i - 1].mean, mean, 1e-12 * std::fabs(mean)) << i;
+  }
+}
+
+// Two realisations out of three hundred draw a capacity factor above 1 on
+// average for this triple; each is counted.
+TEST(ImpossibleDrawsTest, CountedForEachQuantity) {
+  Project p = ExampleProject();
+  p.capfac = {0.8f, 0.95f, 1.05f};
+  ProjectRun run = KeptRun(p, 1000);
+  RunAnalysis a = AnalyseRun(p, run, {});
+  int64_t above_one = 0;
+  for (float capfac : run.log.quantities[kCapacityFactor]) {
+    above_one += capfac > 1.0f;
+  }
+  EXPECT_GT(above_one, 200);
+  EXPECT_EQ(a.impossible[kCapacityFactor], above_one);
+  EXPECT_EQ(a.impossible[kPrice], 0);
+}
+
+// A wide price: a few realisations have no rate of return in the
+// interval. Kept going, they count as below any rate.
+TEST(KeepGoingTest, RealisationsWithoutARateAreCounted) {
+  Project p = ExampleProject();
+  p.price = {0.02f, 0.05f, 0.08f};
+  p.nreal = 10000;
+  ProjectRun run = KeptRun(p, 10000, 2, /*keep_going=*/true);
+  EXPECT_TRUE(run.end.feasible);
+  EXPECT_EQ(run.end.completed, 10000);
+  EXPECT_GT(run.end.no_rate, 0);
+  EXPECT_FALSE(run.figures.has_value());
+  RunAnalysis a = AnalyseRun(p, run, {});
+  EXPECT_EQ(a.no_rate.count, run.end.no_rate);
+  EXPECT_LT(a.no_rate.lower, a.no_rate.share);
+  int64_t below_any = 0;
+  for (float rate : Rates(run)) below_any += rate == kNoRate;
+  EXPECT_EQ(below_any, run.end.no_rate);
+  // The same realisations on one thread.
+  EXPECT_EQ(Rates(KeptRun(p, 10000, 1, true)), Rates(run));
 }
 
 }  // namespace

@@ -8,21 +8,17 @@
 namespace kestrune {
 namespace {
 
-// The P90 and P10 of a group's rates, which it may reorder.
-TornadoBar FigureBar(std::vector<float>& rates, float bound) {
-  const std::size_t n = rates.size();
-  const std::size_t ranks[] = {QuantileRank(n, kP90Percent),
-                               QuantileRank(n, kP10Percent)};
-  SelectOrderStatistics(rates, ranks);
-  return {n, bound, rates[ranks[0] - 1], rates[ranks[1] - 1]};
+// The P50 of a group's results, with its interval.
+TornadoGroup FigureGroup(const std::vector<double>& results, float bound) {
+  return {results.size(), bound, FigureQuantiles(results).p50};
 }
 
 }  // namespace
 
 std::optional<TornadoBars> FigureTornado(std::span<const float> values,
-                                         std::span<const float> rates) {
+                                         std::span<const double> results) {
   const std::size_t n = values.size();
-  if (n == 0 || rates.size() != n) return std::nullopt;
+  if (n == 0 || results.size() != n) return std::nullopt;
   const std::size_t m = (n + 9) / 10;
 
   std::vector<float> scratch(values.begin(), values.end());
@@ -32,14 +28,33 @@ std::optional<TornadoBars> FigureTornado(std::span<const float> values,
   const float high_edge = scratch[n - m];
   if (!(low_edge < high_edge)) return std::nullopt;
 
-  std::vector<float> low_rates;
-  std::vector<float> high_rates;
+  std::vector<double> low_results;
+  std::vector<double> high_results;
   for (std::size_t k = 0; k < n; ++k) {
-    if (values[k] <= low_edge) low_rates.push_back(rates[k]);
-    if (values[k] >= high_edge) high_rates.push_back(rates[k]);
+    if (values[k] <= low_edge) low_results.push_back(results[k]);
+    if (values[k] >= high_edge) high_results.push_back(results[k]);
   }
-  return TornadoBars{FigureBar(low_rates, low_edge),
-                     FigureBar(high_rates, high_edge)};
+  return TornadoBars{FigureGroup(low_results, low_edge),
+                     FigureGroup(high_results, high_edge)};
+}
+
+std::vector<std::size_t> BySwing(
+    std::span<const std::optional<TornadoBars>> bars) {
+  std::vector<std::size_t> order(bars.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // The magnitude of a swing; a swing that is not a number (two infinite
+  // medians of one sign) counts as none.
+  auto size = [&](std::size_t i) {
+    const double swing = std::fabs(bars[i]->swing());
+    return std::isnan(swing) ? 0.0 : swing;
+  };
+  auto larger = [&](std::size_t a, std::size_t b) {
+    if (bars[a].has_value() != bars[b].has_value()) return bars[a].has_value();
+    if (!bars[a].has_value()) return false;
+    return size(a) > size(b);
+  };
+  std::stable_sort(order.begin(), order.end(), larger);
+  return order;
 }
 
 std::vector<std::size_t> StrongestQuantities(

@@ -76,6 +76,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("--precision", options.precision,
                  "Wanted half-width of the 95 % interval of P50, for the "
                  "realisations estimate (default 0.001)");
+  app.add_flag("--keep-going", options.keep_going,
+               "Count a realisation without a rate of return in the "
+               "interval (as below any rate) instead of ending the run; "
+               "not with --report");
   app.add_flag("--quiet,-q", options.quiet,
                "Do not write the report's records on standard output");
 
@@ -113,6 +117,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       (options.csv == "-") + (options.json == "-") + (options.html == "-");
   if (to_stdout > 1) {
     return Usage("only one of --csv, --json and --html can be '-'");
+  }
+  if (options.keep_going && !options.report.empty()) {
+    return Usage(
+        "--report cannot go with --keep-going: the report file is the "
+        "dialogue's, which stops at a realisation without a rate of return");
   }
   if (options.report == "-") {
     return Usage(

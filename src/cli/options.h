@@ -35,6 +35,8 @@ struct Options {
   int threads = 0;  // 0: every processor the run may use
   bool quiet = false;
   double precision = 0.001;  // wanted half-width of the P50 interval
+  // A realisation without a rate of return is counted, not fatal.
+  bool keep_going = false;
 };
 
 // What the command line asks for: a run with its options, or an answer

@@ -32,6 +32,19 @@ TEST(CommandLineTest, OptionsOfARun) {
   EXPECT_EQ(line.err, "");
 }
 
+TEST(CommandLineTest, KeepGoingIsNotForTheReportFile) {
+  CommandLine going = Parse({"--keep-going", "--json", "j.json", "p.dat"});
+  ASSERT_TRUE(going.options.has_value()) << going.err;
+  EXPECT_TRUE(going.options->keep_going);
+  CommandLine refused = Parse({"--keep-going", "--report", "r.txt", "p.dat"});
+  EXPECT_FALSE(refused.options.has_value());
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_EQ(refused.err,
+            "kestrune: --report cannot go with --keep-going: the report file "
+            "is the dialogue's, which stops at a realisation without a rate "
+            "of return (see kestrune --help)\n");
+}
+
 TEST(CommandLineTest, Defaults) {
   CommandLine line = Parse({"p.dat"});
   ASSERT_TRUE(line.options.has_value());
@@ -39,6 +52,7 @@ TEST(CommandLineTest, Defaults) {
   EXPECT_EQ(line.options->threads, 0);
   EXPECT_EQ(line.options->precision, 0.001);
   EXPECT_FALSE(line.options->quiet);
+  EXPECT_FALSE(line.options->keep_going);
   EXPECT_EQ(line.options->report, "");
 }
 

@@ -7,10 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "analysis/run_analysis.h"
 #include "cli/output_file.h"
+#include "model/drawn_quantities.h"
 #include "outputs/csv.h"
 #include "outputs/html_report.h"
 #include "outputs/json.h"
+#include "outputs/number_text.h"
 #include "outputs/page_data.h"
 #include "outputs/precision_text.h"
 #include "outputs/run_results.h"
@@ -175,6 +178,7 @@ class ScriptedRun {
   int PrepareOutputs();
   int RunTheProject();
   int WriteDataOutputs(const ProjectRun& run);
+  void WarnOfImpossibleDraws(const RunAnalysis& analysis);
 
   const Options& options_;
   const ScriptedConsole& console_;
@@ -238,9 +242,12 @@ int ScriptedRun::RunTheProject() {
                           lines_wanted() ? &console_.out : nullptr);
   RunSettings settings;
   settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
+  settings.keep_going = options_.keep_going;
   Keep keep;
-  keep.schedule = csv_->wanted();
-  keep.quantities = data_wanted();
+  keep.schedule = data_wanted();
+  keep.quantities = csv_->wanted();
+  keep.drivers = data_wanted();
+  keep.impossible = true;
   ScriptedEvents events(console_.err, progress_, path);
   std::optional<ProjectRun> run;
   try {
@@ -266,40 +273,49 @@ int ScriptedRun::RunTheProject() {
   return WriteDataOutputs(*run);
 }
 
-int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
-  const RealisationLog& log = run.log;
-  RunResults results{options_.project, options_.seed,
-                     *project_,        run.field,
-                     run.outcomes,     data_wanted() ? &log : nullptr,
-                     *run.figures};
-  // The analysis needs every rate and drawn value to be a number; a run
-  // whose cash flows are not numbers has no order to rank.
-  std::span<const float> rates = run.outcomes.rates();
-  bool ordered = std::none_of(rates.begin(), rates.end(),
-                              [](float r) { return std::isnan(r); });
-  for (const std::vector<float>& values : log.quantities) {
-    ordered = ordered && std::none_of(values.begin(), values.end(),
-                                      [](float v) { return std::isnan(v); });
+// One warning line for each quantity some realisations drew outside its
+// physical range (the draws stay as they are).
+void ScriptedRun::WarnOfImpossibleDraws(const RunAnalysis& analysis) {
+  for (int q = 0; q < kQuantityCount; ++q) {
+    if (analysis.impossible[q] == 0) continue;
+    const QuantityInfo& info = Describe(q);
+    std::string range =
+        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
+        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
+                                   : ShortestDecimal(info.lowest) + " to " +
+                                         ShortestDecimal(info.highest);
+    Warn(std::string(info.name) + ": " +
+         std::to_string(analysis.impossible[q]) + " of " +
+         std::to_string(analysis.realisations) +
+         " realisations drew a value outside its physical range (" + range +
+         " " + info.unit + "); the draws are not clipped");
   }
-  if (!ordered && (data_wanted() || lines_wanted())) {
+}
+
+int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
+  AnalysisSettings settings;
+  settings.wanted_half_width = options_.precision;
+  const RunAnalysis analysis = AnalyseRun(*project_, run, settings);
+  if (!analysis.ranked) {
     Warn(
         "some rates of return or drawn values are not numbers: no "
         "sensitivity or precision figures");
   }
-  Sensitivity sensitivity;
-  if (ordered && data_wanted()) {
-    sensitivity = AnalyseSensitivity(log, rates);
-    results.sensitivity = &sensitivity;
+  if (run.end.no_rate > 0) {
+    Warn(std::to_string(run.end.no_rate) + " of " +
+         std::to_string(run.end.completed) +
+         " realisations have no rate of return in the interval; the "
+         "report's tables need every rate and are not written");
   }
-  Precision precision;
-  if (ordered && (json_->wanted() || html_->wanted() || lines_wanted())) {
-    precision = AnalysePrecision(rates, *run.figures, project_->deduct,
-                                 options_.precision);
-    results.precision = &precision;
-  }
-  if (lines_wanted() && results.precision != nullptr) {
-    std::string line = PrecisionLine(precision, project_->nreal) + "\n";
-    (void)console_.out.Write(line.data(), line.size());
+  WarnOfImpossibleDraws(analysis);
+  const RunResults results{options_.project, options_.seed,      *project_, run,
+                           analysis,         options_.keep_going};
+  if (lines_wanted()) {
+    for (const std::string& line :
+         SummaryLines(analysis, run.figures ? &*run.figures : nullptr)) {
+      std::string text = line + "\n";
+      (void)console_.out.Write(text.data(), text.size());
+    }
   }
   if (html_->wanted() &&
       !html_->Commit(HtmlReport(PageDataOf(results, Version())),

@@ -1,41 +1,72 @@
 #include "outputs/csv.h"
 
+#include "model/drawn_quantities.h"
 #include "outputs/number_text.h"
 
 namespace kestrune {
+std::string UnitKey(const char* unit) {
+  std::string key;
+  for (const char* c = unit; *c != '\0'; ++c) {
+    if (*c == ' ') {
+      key += '_';
+    } else {
+      key += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+    }
+  }
+  // "million usd" is written the short way.
+  if (key.rfind("million_usd", 0) == 0) key.replace(0, 11, "musd");
+  return key;
+}
 
-std::string CsvText(const RunResults& results) {
-  const auto nyear = static_cast<int32_t>(results.figures.years.size());
+std::string CsvHeader(const RunResults& results) {
+  const RealisationLog& log = results.run.log;
   std::string text =
-      "realisation,rate_of_return,commissioning_time,make_up_wells";
-  for (int32_t i = 1; i <= nyear; ++i) text += ",year_" + std::to_string(i);
-  const bool quantities = results.log->keep_quantities;
-  if (quantities) {
+      "realisation,rate_of_return_per_year,commissioning_time_years,"
+      "make_up_wells,years";
+  for (int32_t i = 1; i <= results.analysis.longest_year; ++i) {
+    text += ",year_" + std::to_string(i) + "_musd";
+  }
+  if (log.keep_quantities) {
     for (int q = 0; q < kQuantityCount; ++q) {
       text += ',';
       text += Describe(q).key;
+      text += '_';
+      text += UnitKey(Describe(q).unit);
     }
   }
-  text += "\r\n";
-  for (int32_t k = 1; k <= results.project.nreal; ++k) {
-    text += std::to_string(k);
+  return text + "\r\n";
+}
+
+std::string CsvRow(const RunResults& results, int32_t k) {
+  const RealisationLog& log = results.run.log;
+  const Outcomes& outcomes = results.run.outcomes;
+  std::string text = std::to_string(k);
+  text += ',';
+  if (outcomes.irr(k) != kNoRate) text += ShortestDecimal(outcomes.irr(k));
+  text += ',';
+  text += ShortestDecimal(log.tcom[k - 1]);
+  text += ',';
+  text += std::to_string(log.nmakeup[k - 1]);
+  text += ',';
+  const int32_t own = log.nyear[k - 1];
+  text += std::to_string(own);
+  for (int32_t i = 1; i <= results.analysis.longest_year; ++i) {
     text += ',';
-    text += ShortestDecimal(results.outcomes.irr(k));
-    text += ',';
-    text += ShortestDecimal(results.log->tcom[k - 1]);
-    text += ',';
-    text += std::to_string(results.log->nmakeup[k - 1]);
-    for (int32_t i = 1; i <= nyear; ++i) {
+    if (i <= own) text += ShortestDecimal(outcomes.cfs(i, k));
+  }
+  if (log.keep_quantities) {
+    for (int q = 0; q < kQuantityCount; ++q) {
       text += ',';
-      text += ShortestDecimal(results.outcomes.cfs(i, k));
+      text += ShortestDecimal(log.quantities[q][k - 1]);
     }
-    if (quantities) {
-      for (int q = 0; q < kQuantityCount; ++q) {
-        text += ',';
-        text += ShortestDecimal(results.log->quantities[q][k - 1]);
-      }
-    }
-    text += "\r\n";
+  }
+  return text + "\r\n";
+}
+
+std::string CsvText(const RunResults& results) {
+  std::string text = CsvHeader(results);
+  for (int32_t k = 1; k <= results.run.end.completed; ++k) {
+    text += CsvRow(results, k);
   }
   return text;
 }

@@ -2,23 +2,42 @@
 //
 // RFC 4180: a header row, then one row per realisation in realisation
 // order, fields separated by commas, every row ended by carriage return and
-// line feed. Columns: the realisation number, its rate of return, its
-// commissioning time (years), the wells of its last make-up batch, and its
-// net cash flow for each year of the report (million USD), then, when the
-// run kept them, the realisation's value of every drawn quantity. Every
-// real is the shortest decimal that reads back to the same single-precision
-// value.
+// line feed. Each column's name carries its unit. Columns:
+//   realisation                 its number, from 1
+//   rate_of_return_per_year     empty for a realisation without one (a run
+//                               that kept going)
+//   commissioning_time_years    years from the start of the preparation
+//   make_up_wells               wells of its second make-up batch
+//   years                       its own year count
+//   year_Y_musd                 its net cash flow of year Y (million USD,
+//                               costs negative), for Y up to the longest
+//                               year count of the run; empty past the
+//                               realisation's own years
+// then, when the run kept them, the realisation's value of every drawn
+// quantity (the mean of its draws), named with its unit. Every real is the
+// shortest decimal that reads back to the same single-precision value, so
+// a row's flows give back its own rate of return.
 #ifndef KESTRUNE_OUTPUTS_CSV_H_
 #define KESTRUNE_OUTPUTS_CSV_H_
 
+#include <cstdint>
 #include <string>
 
 #include "outputs/run_results.h"
 
 namespace kestrune {
 
-// Precondition: results.log holds the schedule of every realisation.
+// The header row and the row of realisation k (1-based), each with its
+// CR LF. Precondition: the run kept its schedule.
+std::string CsvHeader(const RunResults& results);
+std::string CsvRow(const RunResults& results, int32_t k);
+
+// The whole file.
 std::string CsvText(const RunResults& results);
+
+// The unit of a column name: "million USD" gives "musd", "USD per kWh"
+// gives "usd_per_kwh".
+std::string UnitKey(const char* unit);
 
 }  // namespace kestrune
 

@@ -14,12 +14,6 @@
 namespace kestrune {
 namespace {
 
-// What the precision sentence says of a page with a precision part.
-P50Precision P50PrecisionOf(const PageData& d) {
-  const PrecisionData& p = *d.precision;
-  return {d.realisations, p.p50_half_width, p.target, p.realisations_needed};
-}
-
 std::string Cell(std::string_view text, bool number = true) {
   return std::string(number ? "<td class=\"num\">" : "<td>") +
          EscapeText(text) + "</td>";
@@ -30,13 +24,27 @@ std::string HeaderCell(std::string_view text, bool number = true) {
          EscapeText(text) + "</th>";
 }
 
-std::string IntervalText(const QuantileData& q, int decimals) {
-  if (!q.interval || !std::isfinite(q.interval->lower) ||
-      !std::isfinite(q.interval->upper)) {
+// A rate, or "below any rate" for minus infinity.
+std::string RateText(double value, int decimals) {
+  if (std::isinf(value) && value < 0) return "below any rate";
+  return FormatFixed(value, decimals);
+}
+
+std::string IntervalText(const std::optional<Interval>& interval,
+                         int decimals) {
+  if (!interval || std::isnan(interval->lower) || std::isnan(interval->upper)) {
     return "no interval";
   }
-  return FormatFixed(q.interval->lower, decimals) + " to " +
-         FormatFixed(q.interval->upper, decimals);
+  return RateText(interval->lower, decimals) + " to " +
+         RateText(interval->upper, decimals);
+}
+
+std::string IntervalText(const QuantileData& q, int decimals) {
+  return IntervalText(q.interval, decimals);
+}
+
+std::string PercentText(double share) {
+  return FormatSignificant(100 * share, 2) + " %";
 }
 
 // Figures of the precision part carry four decimals: one more than the
@@ -87,6 +95,7 @@ th { background: #eee; text-align: left; }
   stroke-dasharray: 6 3; }
 .p-dot { fill: #b00000; }
 .low-bar { fill: #dcdcdc; stroke: #555; stroke-width: 1; }
+.whisker { stroke: #111; stroke-width: 1.5; }
 .high-bar { fill: url(#tornado-hatch); stroke: #1f4e79; stroke-width: 1; }
 .hatch-line-dark { stroke: #1f4e79; stroke-width: 3; }
 .series-p90 { fill: none; stroke: #6b2f80; stroke-width: 2;
@@ -102,8 +111,9 @@ th { background: #eee; text-align: left; }
 .cband-p10 { fill: #c05a00; fill-opacity: 0.15; }
 @media print {
   body { max-width: none; padding: 0; font-size: 11pt; }
-  h2 { break-after: avoid; }
-  .chart { break-inside: avoid; }
+  h2, h3 { break-after: avoid; }
+  .chart, table, .note { break-inside: avoid; }
+  p { orphans: 3; widows: 3; }
 }
 )";
 
@@ -138,49 +148,96 @@ void WellFieldSection(const PageData& d, std::string& page) {
   page += "</table>\n</section>\n";
 }
 
+// When the schedule happens, over the realisations, and in the report.
+std::string ScheduleText(const PageData& d) {
+  std::string text;
+  if (d.commissioning) {
+    const YearRange& c = *d.commissioning;
+    text += "Over the realisations, commissioning comes in year " +
+            std::to_string(c.median) + " (median; from year " +
+            std::to_string(c.low) + " to year " + std::to_string(c.high) +
+            " between the 10 % and 90 % quantiles), and the make-up wells "
+            "are drilled 7 and 15 years later. ";
+  }
+  if (d.last_realisation) {
+    const std::array<int32_t, 4>& l = *d.last_realisation;
+    text +=
+        "The text report gives the schedule of its last realisation: "
+        "commissioning in year " +
+        std::to_string(l[0]) + ", make-up wells in years " +
+        std::to_string(l[1]) + " and " + std::to_string(l[2]) + " (" +
+        std::to_string(l[3]) + " wells in the last batch).";
+  }
+  return text;
+}
+
+void CashFlowTable(const PageData& d, std::string& page) {
+  page += "<table id=\"table-cash-flow\">\n<tr>" + HeaderCell("Year") +
+          HeaderCell("Mean, million USD") + HeaderCell("95 % interval") +
+          HeaderCell("Spread") + HeaderCell("Mean before the deduction") +
+          HeaderCell("Report: mean") + HeaderCell("Report: spread") + "</tr>\n";
+  for (size_t i = 0; i < d.years.size(); ++i) {
+    const YearData& y = d.years[i];
+    page += "<tr>" + Cell(std::to_string(i + 1)) +
+            Cell(FormatFixed(y.mean, 2)) + Cell(IntervalText(y.interval, 2)) +
+            Cell(FormatFixed(y.spread, 2)) +
+            Cell(FormatFixed(y.mean_before_deduction, 2)) +
+            Cell(y.report_mean ? ReportNumber(*y.report_mean, 2) : "") +
+            Cell(y.report_spread ? ReportNumber(*y.report_spread, 2) : "") +
+            "</tr>\n";
+  }
+  page += "</table>\n";
+}
+
 void CashFlowSection(const PageData& d, std::string& page) {
   page +=
       "<section id=\"cash-flow\">\n<h2>Yearly cash flow</h2>\n<p>Mean net "
       "cash flow of each project year over " +
       RealisationsText(d.realisations) +
-      ", in million USD, with one spread (sample standard "
-      "deviation) on either side. The band is drawn about the mean before "
-      "the deduction, the mean whose spread it is; a positive mean is "
-      "reported reduced by the deducted share (" +
-      ReportNumber(d.deduct, 2) + ").</p>\n";
+      ", in million USD, with one spread (sample standard deviation) on "
+      "either side; a realisation whose project has ended counts with 0. "
+      "The band is drawn about the mean before the deduction, the mean "
+      "whose spread it is; a positive mean is reported reduced by the "
+      "deducted share (" +
+      ReportNumber(d.deduct, 2) +
+      "). These figures are summed without losing digits; the text report "
+      "sums in single precision, and its figures are shown beside them. The "
+      "95 % interval of each mean allows for the skewness of the year's "
+      "flows.</p>\n";
   page += CashFlowChart(d);
-  page += "<p>Commissioning in year " + std::to_string(d.commissioning_year) +
-          "; make-up wells drilled in years " +
-          std::to_string(d.first_makeup_year) + " and " +
-          std::to_string(d.second_makeup_year) + " (" +
-          std::to_string(d.makeup_wells) +
-          " wells in the last batch); all three from the last "
-          "realisation.</p>\n";
-  page += "<table id=\"table-cash-flow\">\n<tr>" + HeaderCell("Year") +
-          HeaderCell("Mean, million USD") + HeaderCell("Spread") +
-          HeaderCell("Mean before the deduction") + "</tr>\n";
-  for (size_t i = 0; i < d.years.size(); ++i) {
-    const YearData& y = d.years[i];
-    page += "<tr>" + Cell(std::to_string(i + 1)) +
-            Cell(ReportNumber(y.mean, 2)) + Cell(ReportNumber(y.spread, 2)) +
-            Cell(ReportNumber(y.mean_before_deduction, 2)) + "</tr>\n";
-  }
-  page += "</table>\n</section>\n";
+  std::string schedule = ScheduleText(d);
+  if (!schedule.empty()) page += "<p>" + EscapeText(schedule) + "</p>\n";
+  CashFlowTable(d, page);
+  page += "</section>\n";
 }
 
-void RateSection(const PageData& d, std::string& page) {
+void RateTable(const PageData& d, std::string& page) {
+  page += "<table id=\"table-thresholds\">\n<tr>" + HeaderCell("", false) +
+          HeaderCell("P90") + HeaderCell("P50") + HeaderCell("P10") + "</tr>\n";
+  if (d.precision) {
+    page += "<tr>" + HeaderCell("sample quantile", false);
+    for (const QuantileData& q : d.rates) {
+      page += Cell(RateText(q.value, kPrecisionDecimals));
+    }
+    page += "</tr>\n<tr>" + HeaderCell("95 % interval", false);
+    for (const QuantileData& q : d.rates) {
+      page += Cell(IntervalText(q, kPrecisionDecimals));
+    }
+    page += "</tr>\n";
+  }
+  if (d.report_rates) {
+    page +=
+        "<tr>" + HeaderCell("as interpolated in the report's classes", false);
+    for (float r : *d.report_rates) page += Cell(ReportNumber(r, 3));
+    page += "</tr>\n";
+  }
+  page += "</table>\n";
+}
+
+void HistogramTable(const PageData& d, std::string& page) {
   page +=
-      "<section id=\"rate-of-return\">\n<h2>Rate of return</h2>\n<p>The "
-      "realisations' internal rates of return (fraction per year) in " +
-      std::to_string(d.rate_classes.size()) +
-      " classes, with the probability that the rate exceeds each class. "
-      "P90, P50 and P10 are the rates exceeded with 90 %, 50 % and 10 % "
-      "probability (pessimistic, conservative and speculative), "
-      "interpolated in that table.</p>\n";
-  page += RateHistogramChart(d);
-  page +=
-      "<div class=\"tables\">\n<div>\n<h3>Histogram</h3>\n"
-      "<table id=\"table-histogram\">\n<tr>" +
+      "<h3>The report's histogram</h3>\n<table id=\"table-histogram\">\n"
+      "<tr>" +
       HeaderCell("Class midpoint") + HeaderCell("Realisations") +
       HeaderCell("Probability of exceeding") + "</tr>\n";
   for (const RateClass& c : d.rate_classes) {
@@ -188,64 +245,109 @@ void RateSection(const PageData& d, std::string& page) {
             Cell(std::to_string(c.count)) +
             Cell(ReportNumber(c.exceedance, 3)) + "</tr>\n";
   }
+  page += "</table>\n";
+}
+
+void RateSection(const PageData& d, std::string& page) {
   page +=
-      "</table>\n</div>\n<div>\n<h3>P90, P50 and P10</h3>\n"
-      "<table id=\"table-thresholds\">\n<tr>" +
-      HeaderCell("", false) + HeaderCell("P90") + HeaderCell("P50") +
-      HeaderCell("P10") + "</tr>\n<tr>" +
-      HeaderCell("as reported (histogram)", false) +
-      Cell(ReportNumber(d.p90, 3)) + Cell(ReportNumber(d.p50, 3)) +
-      Cell(ReportNumber(d.p10, 3)) + "</tr>\n";
-  if (d.precision) {
-    page += "<tr>" + HeaderCell("sample quantile", false);
-    for (const QuantileData& q : d.precision->quantiles) {
-      page += Cell(FormatFixed(q.value, kPrecisionDecimals));
+      "<section id=\"rate-of-return\">\n<h2>Rate of return</h2>\n<p>P90, "
+      "P50 and P10 are the rates of return (fraction per year) exceeded "
+      "with 90 %, 50 % and 10 % probability (pessimistic, conservative and "
+      "speculative): the sample quantiles of the realisations' rates (the "
+      "k-th smallest of n, k = ceil(n p) with p = 0.1, 0.5 and 0.9), with "
+      "95 % intervals from order statistics. The text report interpolates "
+      "its own P90, P50 and P10 in its histogram, pairing each class's "
+      "midpoint with the share of rates above the class's upper bound, "
+      "which puts them about half a class below the sample quantiles; they "
+      "are shown as the report's.</p>\n";
+  if (d.no_rate.count > 0) {
+    page += "<p class=\"note\">" +
+            EscapeText(FormatCount(d.no_rate.count) + " of " +
+                       RealisationsText(d.realisations) + " (" +
+                       PercentText(d.no_rate.share) + ", 95 % " +
+                       PercentText(d.no_rate.lower) + " to " +
+                       PercentText(d.no_rate.upper) +
+                       ") have no rate of return in the interval; they count "
+                       "as below any rate.") +
+            "</p>\n";
+  }
+  page += RateHistogramChart(d);
+  page += "<div class=\"tables\">\n<div>\n";
+  RateTable(d, page);
+  page += "</div>\n";
+  if (!d.rate_classes.empty()) {
+    page += "<div>\n";
+    HistogramTable(d, page);
+    page += "</div>\n";
+  }
+  page += "</div>\n</section>\n";
+}
+
+std::string GroupText(int64_t count, const QuantileData& p50) {
+  return RateText(p50.value, 3) + " (" + IntervalText(p50, 3) + "; " +
+         FormatCount(count) + ")";
+}
+
+void SensitivityTable(const std::vector<SensitivityRow>& rows,
+                      std::string& page) {
+  page += "<table id=\"table-sensitivity\">\n<tr>" +
+          HeaderCell("Input", false) + HeaderCell("High draws", false) +
+          HeaderCell("Rank correlation") +
+          HeaderCell("Lowest tenth: P50 (95 %; realisations)") +
+          HeaderCell("Highest tenth: P50 (95 %; realisations)") +
+          HeaderCell("Swing") + "</tr>\n";
+  for (const SensitivityRow& row : rows) {
+    std::string correlation = "constant";
+    if (row.correlation) correlation = SignedNumber(*row.correlation, 2);
+    std::string low, high, swing;
+    if (row.groups) {
+      low = GroupText(row.groups->low_count, row.groups->low_p50);
+      high = GroupText(row.groups->high_count, row.groups->high_p50);
+      swing = SignedNumber(row.groups->swing(), 3);
     }
-    page += "</tr>\n<tr>" + HeaderCell("95 % interval", false);
-    for (const QuantileData& q : d.precision->quantiles) {
-      page += Cell(IntervalText(q, kPrecisionDecimals));
-    }
-    page += "</tr>\n";
+    page += "<tr>" + Cell(row.name, false) + Cell(row.high, false) +
+            Cell(correlation) + Cell(low, false) + Cell(high, false) +
+            Cell(swing) + "</tr>\n";
   }
   page += "</table>\n";
-  if (d.precision && !d.precision->quantile_rule.empty()) {
-    page += "<p>Sample quantile: " + EscapeText(d.precision->quantile_rule) +
-            ".</p>\n";
-  }
-  page += "</div>\n</div>\n</section>\n";
 }
 
 void SensitivitySection(const PageData& d, std::string& page) {
   page +=
       "<section id=\"sensitivity\">\n<h2>What moves the rate of "
-      "return</h2>\n<p>For each uncertain quantity: the rank correlation of "
-      "its draw with the rate of return over all realisations, and for the "
-      "largest few the range from P90 to P10 of the rate of return among "
-      "the realisations whose draw lies in the quantity's lowest tenth and "
-      "among those in its highest tenth.</p>\n";
+      "return</h2>\n<p>One row for each source of uncertainty (a stage's "
+      "duration and cost come from one draw, and so are one input): the "
+      "rank correlation of its draw with the rate of return, and the sample "
+      "P50 of the rate of return among the realisations whose draw lies in "
+      "the input's lowest tenth and among those in its highest tenth, with "
+      "their 95 % intervals and counts. The swing is the difference of the "
+      "two; the inputs come in order of its size. \"High draws\" says what "
+      "a draw in the highest tenth means for this project: a negative "
+      "correlation means such draws lower the rate of return. A tenth holds "
+      "every realisation tied at its edge, so an input drawn from a triple "
+      "with one flat side can put half of all realisations in one "
+      "tenth.</p>\n";
   page += TornadoChart(d);
   if (d.sensitivity && !d.sensitivity->empty()) {
-    page += "<table id=\"table-sensitivity\">\n<tr>" +
-            HeaderCell("Quantity", false) + HeaderCell("Unit", false) +
-            HeaderCell("Rank correlation") +
-            HeaderCell("Lowest tenth: P90 to P10") +
-            HeaderCell("Highest tenth: P90 to P10") + "</tr>\n";
-    for (const SensitivityRow& row : *d.sensitivity) {
-      std::string correlation = "constant";
-      if (row.correlation) correlation = SignedNumber(*row.correlation, 2);
-      std::string low, high;
-      if (row.groups) {
-        low = ReportNumber(row.groups->low_p90, 3) + " to " +
-              ReportNumber(row.groups->low_p10, 3);
-        high = ReportNumber(row.groups->high_p90, 3) + " to " +
-               ReportNumber(row.groups->high_p10, 3);
-      }
-      page += "<tr>" + Cell(row.name, false) + Cell(row.unit, false) +
-              Cell(correlation) + Cell(low) + Cell(high) + "</tr>\n";
-    }
-    page += "</table>\n";
+    SensitivityTable(*d.sensitivity, page);
   }
   page += "</section>\n";
+}
+
+void ImpossibleDrawsNote(const PageData& d, std::string& page) {
+  if (d.impossible_draws.empty()) return;
+  page +=
+      "<div class=\"note\" id=\"impossible-draws\">\n<p>Some draws "
+      "lie outside their quantity's physical range (the draws are not "
+      "clipped):</p>\n<ul>\n";
+  for (const ImpossibleDraw& draw : d.impossible_draws) {
+    page += "<li>" +
+            EscapeText(draw.name + ": " + FormatCount(draw.realisations) +
+                       " of " + RealisationsText(d.realisations) + " (range " +
+                       draw.range + ")") +
+            "</li>\n";
+  }
+  page += "</ul>\n</div>\n";
 }
 
 void PrecisionSection(const PageData& d, std::string& page) {
@@ -254,7 +356,7 @@ void PrecisionSection(const PageData& d, std::string& page) {
       "P10</h2>\n";
   if (d.precision) {
     page += "<p class=\"precision-sentence\">" +
-            EscapeText(PrecisionSentence(P50PrecisionOf(d))) + "</p>\n";
+            EscapeText(d.precision->sentence) + "</p>\n";
   }
   page += ConvergenceChart(d);
   if (d.precision && !d.precision->trace.empty()) {
@@ -287,6 +389,7 @@ std::string HtmlReport(const PageData& data) {
       EscapeText("kestrune: " + data.project_file) + "</title>\n<style>" +
       kStyle + "</style>\n</head>\n<body>\n";
   Heading(data, page);
+  ImpossibleDrawsNote(data, page);
   WellFieldSection(data, page);
   CashFlowSection(data, page);
   RateSection(data, page);

@@ -103,14 +103,32 @@ const Variant kVariants[] = {
     {"rates not finite",
      [](PageData& d) {
        d.class_width = kNaN;
-       d.p90 = d.p50 = d.p10 = kNaN;
+       d.report_rates = std::array<float, 3>{kNaN, kNaN, kNaN};
+       for (QuantileData& q : d.rates) q = {kNaN, std::nullopt};
+     }},
+    {"kept going: no report histogram, rates below any",
+     [](PageData& d) {
+       d.rate_classes.clear();
+       d.report_rates.reset();
+       d.last_realisation.reset();
+       d.no_rate = {120, 0.12, 0.1, 0.14};
+       d.rates[0] = {-kInf, Interval{-kInf, 0.01}};
+       for (YearData& y : d.years) y.report_mean = y.report_spread = {};
+     }},
+    {"impossible draws",
+     [](PageData& d) {
+       d.impossible_draws = {
+           {"Capacity factor", "0 to 1 fraction", 23},
+           {"Plant construction time", "at least 0 years", 1}};
      }},
     {"infinite rate",
      [](PageData& d) { d.rate_classes.back().midpoint = kInf; }},
     {"no years", [](PageData& d) { d.years.clear(); }},
     {"means not finite",
      [](PageData& d) {
-       for (YearData& y : d.years) y = {kNaN, kNaN, kNaN};
+       for (YearData& y : d.years) {
+         y = {kNaN, kNaN, kNaN, std::nullopt, kNaN, kNaN};
+       }
      }},
     {"some spreads not finite",
      [](PageData& d) {
@@ -120,7 +138,7 @@ const Variant kVariants[] = {
     {"one year, marks outside it",
      [](PageData& d) {
        d.years.resize(1);
-       d.commissioning_year = -3;
+       d.commissioning = YearRange{-3, -4, -2};
      }},
     {"no optional parts",
      [](PageData& d) {
@@ -131,8 +149,9 @@ const Variant kVariants[] = {
     {"sensitivity not finite",
      [](PageData& d) {
        (*d.sensitivity)[0].correlation = std::nan("");
-       (*d.sensitivity)[1].groups->low_p10 = kNaN;
-       d.p50 = kNaN;
+       (*d.sensitivity)[1].groups->low_p50.value = kNaN;
+       (*d.sensitivity)[2].groups->high_p50.interval->upper = kInf;
+       d.rates[1].value = kNaN;
      }},
     {"one checkpoint", [](PageData& d) { d.precision->trace.resize(1); }},
     {"checkpoints without intervals or values",
@@ -143,14 +162,14 @@ const Variant kVariants[] = {
          c.quantiles[2].value = std::nan("");
        }
        d.precision->trace[0].realisations = 0;
-       d.precision->p50_half_width.reset();
      }},
     {"hostile text",
      [](PageData& d) {
        d.project_file = "<script>alert(\"x\")</script>&\xF1.dat";
        d.version = "1' onload='x";
        (*d.sensitivity)[0].name = "</svg><b>";
-       (*d.sensitivity)[0].unit = "\x01";
+       (*d.sensitivity)[0].high = "\x01";
+       d.impossible_draws = {{"<i>", "&", 1}};
      }},
 };
 
@@ -198,21 +217,23 @@ TEST(HtmlPageTest, ExamplePageHasEveryChartAndTable) {
   EXPECT_EQ(Count(page, "class=\"note\""), 0u);
   EXPECT_NE(page.find("<h1>Monte Carlo results: Project01.dat</h1>"),
             std::string::npos);
-  EXPECT_NE(page.find("P50 is known to \u00b10.0011 (95 %); about 5,300 "
+  EXPECT_NE(page.find("P50 is known to \u00b10.0012 (95 %); about 5,300 "
                       "realisations would reach \u00b10.0005."),
             std::string::npos);
 }
 
-TEST(HtmlPageTest, TablesCarryTheReportsDigits) {
+TEST(HtmlPageTest, TablesCarryTheirDigits) {
   PageData d = FiveClassPage();
   d.wells = {12, 55.5f, 150.25f, 4, 612.7f};
-  d.years = {{-12.345f, -12.345f, 3.1f},
-             {0.125f, 0.375f, kNaN},
-             {-0.0f, -0.0f, 7.89f}};
+  d.years = {
+      {-12.3125, -12.3125, 3.1, Interval{-12.75, -11.8125}, -12.345f, 3.1f},
+      {0.5, 0.375, kNaN, std::nullopt, 0.375f, kNaN},
+      {-0.0, -0.0, 7.89, std::nullopt, std::nullopt, std::nullopt}};
   d.rate_classes[0] = {0.125f, 37, 0.85f};
-  d.p90 = 0.0812f;
-  d.p50 = 0.1234f;
-  d.p10 = 0.2f;
+  d.report_rates = std::array<float, 3>{0.0812f, 0.1234f, 0.2f};
+  d.rates = {QuantileData{0.08125, Interval{0.0801, 0.0832}},
+             QuantileData{0.125, std::nullopt},
+             QuantileData{0.2, Interval{0.19, 0.21}}};
   std::string page = HtmlReport(d);
   auto row = [](std::vector<std::string> cells) {
     std::string r = "<tr>";
@@ -224,15 +245,22 @@ TEST(HtmlPageTest, TablesCarryTheReportsDigits) {
         std::string("<td class=\"num\">12</td><td class=\"num\">55.5</td>"
                     "<td class=\"num\">150.2</td>"),
         std::string("<td class=\"num\">612.7</td>"),
-        row({"1", "-12.35", "3.10", "-12.35"}),
+        // The exact figures to two decimals, then the report's own.
+        row({"1", "-12.31", "-12.75 to -11.81", "3.10", "-12.31", "-12.35",
+             "3.10"}),
         // A spread that is not a number reads as in the report.
-        row({"2", "0.38", "NaN", "0.12"}), row({"3", "-0.00", "7.89", "-0.00"}),
-        row({"0.125", "37", "0.850"})}) {
-    EXPECT_NE(page.find(expected), std::string::npos) << expected;
+        row({"2", "0.38", "no interval", "NaN", "0.50", "0.38", "NaN"}),
+        row({"3", "-0.00", "no interval", "7.89", "-0.00", "", ""}),
+        row({"0.125", "37", "0.850"}),
+        // The sample quantiles to four decimals, then the report's three.
+        row({"0.0813", "0.1250", "0.2000"}),
+        row({"0.0801 to 0.0832", "no interval", "0.1900 to 0.2100"}),
+        row({"0.081", "0.123", "0.200"})}) {
+    std::string found = expected;
+    // The rows of the thresholds' table start with a header cell.
+    size_t at = page.find(found.substr(4));
+    EXPECT_NE(at, std::string::npos) << expected;
   }
-  EXPECT_NE(page.find("<td class=\"num\">0.081</td><td class=\"num\">0.123</td>"
-                      "<td class=\"num\">0.200</td>"),
-            std::string::npos);
 }
 
 TEST(HtmlPageTest, TextIsEscaped) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "model/drawn_quantities.h"
 #include "outputs/number_text.h"
 
 namespace kestrune {
@@ -20,90 +21,148 @@ Json Number(float value) {
   return std::strtod(ShortestDecimal(value).c_str(), nullptr);
 }
 
-// A double of the analysis, which is not a report figure: as written by the
-// library (the shortest text that reads back to the double).
+// A figure of the analysis, formed in double: as written by the library
+// (the shortest text that reads back to the double).
 Json Real(double value) {
   if (!std::isfinite(value)) return nullptr;
   return value;
 }
 
-Json QuantileJson(const QuantileFigure& figure, float reported) {
-  Json j = {{"value", Number(figure.value)},
-            {"rank", figure.rank},
-            {"report_value", Number(reported)}};
+// A quantile; `single` when its values are single-precision results (rates
+// of return), written as such.
+Json QuantileJson(const QuantileFigure& figure, bool single) {
+  auto value = [single](double v) {
+    return single ? Number(static_cast<float>(v)) : Real(v);
+  };
+  Json j = {{"value", value(figure.value)}, {"rank", figure.rank}};
   if (figure.interval) {
     const QuantileInterval& i = *figure.interval;
-    j["interval"] = {
-        {"lower", Number(i.lower)},           {"upper", Number(i.upper)},
-        {"lower_rank", i.ranks.lower},        {"upper_rank", i.ranks.upper},
-        {"coverage", Real(i.ranks.coverage)}, {"exact", i.ranks.exact}};
+    j["interval"] = {{"lower", value(i.lower)},
+                     {"upper", value(i.upper)},
+                     {"lower_rank", i.ranks.lower},
+                     {"upper_rank", i.ranks.upper},
+                     {"coverage", Real(i.ranks.coverage)},
+                     {"exact", i.ranks.exact}};
   } else {
     j["interval"] = nullptr;
   }
   return j;
 }
 
-Json TenthJson(const TornadoBar& bar) {
-  return {{"count", bar.count},
-          {"bound", Number(bar.bound)},
-          {"p90", Number(bar.p90)},
-          {"p10", Number(bar.p10)}};
+Json ThreeJson(const RateFigures& figures, bool single) {
+  return {{"p90", QuantileJson(figures.p90, single)},
+          {"p50", QuantileJson(figures.p50, single)},
+          {"p10", QuantileJson(figures.p10, single)}};
 }
 
-Json SensitivityJson(const Sensitivity& sensitivity) {
+Json ProportionJson(const Proportion& p) {
+  return {{"count", p.count},
+          {"share", Real(p.share)},
+          {"lower", Real(p.lower)},
+          {"upper", Real(p.upper)}};
+}
+
+Json RateJson(const RunResults& r) {
+  const RunAnalysis& a = r.analysis;
+  Json j;
+  j["quantile"] =
+      "sample quantiles: the k-th smallest rate of return of n, k = ceil(n "
+      "p), p = 0.1 (P90), 0.5 (P50), 0.9 (P10); 95 % intervals from order "
+      "statistics; a realisation without a rate counts as below any rate";
+  if (a.ranked) {
+    Json three = ThreeJson(a.rates, true);
+    for (auto& [key, value] : three.items()) j[key] = value;
+  }
+  if (r.run.figures) {
+    const ReportFigures& f = *r.run.figures;
+    j["report"] = {{"p90", Number(f.p90)},
+                   {"p50", Number(f.p50)},
+                   {"p10", Number(f.p10)},
+                   {"note",
+                    "as interpolated in the report's classes: each class's "
+                    "midpoint against the share of rates above its upper "
+                    "bound, which puts these figures about half a class "
+                    "below the sample quantiles"}};
+  }
+  j["without_rate"] = ProportionJson(a.no_rate);
+  return j;
+}
+
+Json YearsJson(const RunResults& r) {
+  const std::vector<YearStatistics>& years = r.analysis.years;
+  const ReportFigures* report = r.run.figures ? &*r.run.figures : nullptr;
   Json list = Json::array();
-  for (const SensitivityEntry& entry : sensitivity) {
-    const QuantityInfo& info = Describe(entry.quantity);
-    Json j = {{"quantity", info.key}, {"name", info.name}, {"unit", info.unit}};
-    j["rank_correlation"] =
-        entry.correlation.defined ? Real(entry.correlation.value) : nullptr;
-    if (entry.tornado) {
-      j["tornado"] = {{"lowest_tenth", TenthJson(entry.tornado->low)},
-                      {"highest_tenth", TenthJson(entry.tornado->high)}};
+  for (std::size_t i = 0; i < years.size(); ++i) {
+    const YearStatistics& y = years[i];
+    Json j = {{"year", i + 1},
+              {"mean", Real(y.reported_mean)},
+              {"mean_before_deduction", Real(y.mean)},
+              {"spread", Real(y.spread)},
+              {"skewness", Real(y.skewness)}};
+    if (y.interval) {
+      j["interval"] = {{"lower", Real(y.interval->lower)},
+                       {"upper", Real(y.interval->upper)},
+                       {"standard_error", Real(y.interval->standard_error)}};
+    } else {
+      j["interval"] = nullptr;
+    }
+    if (report != nullptr && i < report->years.size()) {
+      const YearFigures& f = report->years[i];
+      j["report"] = {{"mean", Number(f.mean)},
+                     {"mean_before_deduction", Number(f.unreduced_mean)},
+                     {"spread", Number(f.spread)}};
     }
     list.push_back(j);
   }
   return list;
 }
 
-Json PrecisionJson(const Precision& precision, const ReportFigures& figures) {
-  Json j;
-  j["quantile"] =
-      "the k-th smallest rate of return of n, k = ceil(n p), p = 0.1, 0.5, "
-      "0.9; 95 % intervals from order statistics";
-  j["p90"] = QuantileJson(precision.rates.p90, figures.p90);
-  j["p50"] = QuantileJson(precision.rates.p50, figures.p50);
-  j["p10"] = QuantileJson(precision.rates.p10, figures.p10);
-  std::optional<double> half = HalfWidth(precision.rates.p50);
-  j["p50_half_width"] = half ? Real(*half) : nullptr;
-  j["wanted_half_width"] = Real(precision.precision);
-  j["realisations_needed_estimate"] = precision.realisations_needed
-                                          ? Real(*precision.realisations_needed)
-                                          : nullptr;
-  Json years = Json::array();
-  int32_t year = 0;
-  for (const std::optional<MeanInterval>& mean : precision.years) {
-    Json y = {{"year", ++year}};
-    if (mean) {
-      y["standard_error"] = Real(mean->standard_error);
-      y["lower"] = Real(mean->lower);
-      y["upper"] = Real(mean->upper);
-    } else {
-      y["standard_error"] = nullptr;
+Json GroupJson(const TornadoGroup& group, bool single) {
+  return {{"count", group.count},
+          {"bound", Number(group.bound)},
+          {"p50", QuantileJson(group.p50, single)}};
+}
+
+Json SensitivityJson(const Sensitivity& sensitivity, bool single) {
+  Json list = Json::array();
+  for (const SensitivityEntry& entry : sensitivity) {
+    Json j = {{"driver", entry.key},
+              {"name", entry.name},
+              {"high_draws", entry.high}};
+    j["rank_correlation"] =
+        entry.correlation.defined ? Real(entry.correlation.value) : nullptr;
+    if (entry.tornado) {
+      j["tornado"] = {{"lowest_tenth", GroupJson(entry.tornado->low, single)},
+                      {"highest_tenth", GroupJson(entry.tornado->high, single)},
+                      {"swing", Real(entry.tornado->swing())}};
     }
-    years.push_back(y);
+    list.push_back(j);
   }
-  j["cash_flow_means"] = years;
+  return list;
+}
+
+Json PrecisionJson(const Precision& p) {
+  Json j;
+  j["wanted_half_width"] = Real(p.wanted_half_width);
+  // The solver's accuracy, a single-precision value.
+  j["resolution"] = Number(static_cast<float>(p.resolution));
+  j["p50_half_width"] = p.p50_half_width ? Real(*p.p50_half_width) : nullptr;
+  j["realisations_needed_estimate"] =
+      p.realisations_needed ? Real(*p.realisations_needed) : nullptr;
+  j["beyond_resolution"] = p.beyond_resolution;
+  j["conditional_on"] =
+      "the one well field this run drew; the intervals do not include the "
+      "variation between well fields (see --fields)";
   Json trace = Json::array();
   auto running = [](const QuantileFigure& figure) {
-    Json q = {{"value", Number(figure.value)}};
+    Json q = {{"value", Number(static_cast<float>(figure.value))}};
     if (figure.interval) {
-      q["lower"] = Number(figure.interval->lower);
-      q["upper"] = Number(figure.interval->upper);
+      q["lower"] = Number(static_cast<float>(figure.interval->lower));
+      q["upper"] = Number(static_cast<float>(figure.interval->upper));
     }
     return q;
   };
-  for (const RateFigures& point : precision.trace) {
+  for (const RateFigures& point : p.trace) {
     trace.push_back({{"realisations", point.count},
                      {"p90", running(point.p90)},
                      {"p50", running(point.p50)},
@@ -113,48 +172,37 @@ Json PrecisionJson(const Precision& precision, const ReportFigures& figures) {
   return j;
 }
 
-}  // namespace
-
-std::string JsonText(const RunResults& results, const char* version) {
-  const Project& project = results.project;
-  const ReportFigures& figures = results.figures;
-  Json root;
-  root["program"] = "kestrune";
-  root["version"] = version;
-  root["seed"] = results.seed;
-  root["project"] = results.project_path;
-  root["realisations"] = project.nreal;
-  root["classes"] = project.nclass;
-
-  const WellField& field = results.field;
-  root["well_field"] = {
-      {"production_wells", field.nprod},
-      {"production_mw", Number(field.totmw)},
-      {"brine_t_per_h", Number(field.brine)},
-      {"reinjection_wells", field.ninj},
-      {"reinjection_t_per_h", Number(field.totinj)},
-  };
-
-  root["deduct"] = Number(project.deduct);
-  Json years = Json::array();
-  int32_t year = 0;
-  for (const YearFigures& y : figures.years) {
-    years.push_back({
-        {"year", ++year},
-        {"mean", Number(y.mean)},
-        {"mean_before_deduction", Number(y.unreduced_mean)},
-        {"spread", Number(y.spread)},
-    });
+Json ImpossibleJson(const RunAnalysis& a) {
+  Json list = Json::array();
+  for (int q = 0; q < kQuantityCount; ++q) {
+    const QuantityInfo& info = Describe(q);
+    list.push_back({{"quantity", info.key},
+                    {"name", info.name},
+                    {"lowest", Number(info.lowest)},
+                    {"highest", Number(info.highest)},
+                    {"realisations", a.impossible[q]}});
   }
-  root["cash_flow_musd"] = years;
+  return list;
+}
 
-  root["schedule"] = {
-      {"commissioning_year", figures.summary.commissioning_year},
-      {"make_up_years",
-       {figures.summary.first_makeup_year, figures.summary.second_makeup_year}},
-      {"make_up_wells", figures.nmakeup},
-  };
+Json ScheduleJson(const RunResults& r) {
+  Json j;
+  if (r.run.figures) {
+    const ReportFigures& f = *r.run.figures;
+    j["last_realisation"] = {
+        {"commissioning_year", f.summary.commissioning_year},
+        {"make_up_years",
+         {f.summary.first_makeup_year, f.summary.second_makeup_year}},
+        {"make_up_wells", f.nmakeup}};
+  }
+  if (r.analysis.commissioning_year) {
+    j["commissioning_year"] = ThreeJson(*r.analysis.commissioning_year, false);
+    j["make_up_years_after_commissioning_year"] = {7, 15};
+  }
+  return j;
+}
 
+Json HistogramJson(const ReportFigures& figures, const Outcomes& outcomes) {
   Json classes = Json::array();
   for (const ClassFigures& c : figures.classes) {
     classes.push_back({
@@ -163,23 +211,48 @@ std::string JsonText(const RunResults& results, const char* version) {
         {"exceedance", Number(c.exceedance)},
     });
   }
-  root["histogram"] = {
+  return {
       {"width", Number(figures.width)},
-      {"lowest_rate", Number(results.outcomes.irrmin)},
-      {"highest_rate", Number(results.outcomes.irrmax)},
+      {"lowest_rate", Number(outcomes.irrmin)},
+      {"highest_rate", Number(outcomes.irrmax)},
       {"classes", classes},
   };
-  root["rate_of_return"] = {
-      {"p90", Number(figures.p90)},
-      {"p50", Number(figures.p50)},
-      {"p10", Number(figures.p10)},
+}
+
+}  // namespace
+
+std::string JsonText(const RunResults& results, const char* version) {
+  const Project& project = results.project;
+  const ProjectRun& run = results.run;
+  const RunAnalysis& analysis = results.analysis;
+  Json root;
+  root["program"] = "kestrune";
+  root["version"] = version;
+  root["seed"] = results.seed;
+  root["project"] = results.project_path;
+  root["realisations"] = project.nreal;
+  root["classes"] = project.nclass;
+  root["keep_going"] = results.keep_going;
+
+  const WellField& field = run.field;
+  root["well_field"] = {
+      {"production_wells", field.nprod},
+      {"production_mw", Number(field.totmw)},
+      {"brine_t_per_h", Number(field.brine)},
+      {"reinjection_wells", field.ninj},
+      {"reinjection_t_per_h", Number(field.totinj)},
   };
-  if (results.sensitivity != nullptr) {
-    root["sensitivity"] = SensitivityJson(*results.sensitivity);
+  root["deduct"] = Number(project.deduct);
+  root["rate_of_return"] = RateJson(results);
+  root["cash_flow_musd"] = YearsJson(results);
+  root["schedule"] = ScheduleJson(results);
+  if (run.figures)
+    root["histogram"] = HistogramJson(*run.figures, run.outcomes);
+  if (analysis.ranked && !analysis.sensitivity.empty()) {
+    root["sensitivity"] = SensitivityJson(analysis.sensitivity, true);
   }
-  if (results.precision != nullptr) {
-    root["precision"] = PrecisionJson(*results.precision, figures);
-  }
+  if (analysis.ranked) root["precision"] = PrecisionJson(analysis.precision);
+  root["impossible_draws"] = ImpossibleJson(analysis);
   return root.dump(2) + "\n";
 }
 

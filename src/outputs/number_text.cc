@@ -13,4 +13,11 @@ std::string ShortestDecimal(float value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string ShortestDecimal(double value) {
+  if (std::isnan(value)) return "nan";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
 }  // namespace kestrune

@@ -11,6 +11,8 @@ namespace kestrune {
 // single-precision value: "0.1" for 0.1f, "66" for 66.0f, "1e-05" for
 // 1e-5f. Infinity and not-a-number are "inf", "-inf" and "nan".
 std::string ShortestDecimal(float value);
+// The same for a double-precision value.
+std::string ShortestDecimal(double value);
 
 }  // namespace kestrune
 

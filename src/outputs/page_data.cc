@@ -1,5 +1,11 @@
 #include "outputs/page_data.h"
 
+#include <cmath>
+
+#include "model/drawn_quantities.h"
+#include "outputs/number_text.h"
+#include "outputs/precision_text.h"
+
 namespace kestrune {
 namespace {
 
@@ -17,66 +23,95 @@ ThreeQuantiles PageQuantiles(const RateFigures& rates) {
           PageQuantile(rates.p10)};
 }
 
-// The yearly cash flow, the summary of the last realisation and the
-// histogram with its three rates.
-void AddReportFigures(const ReportFigures& figures, PageData& page) {
-  for (const YearFigures& year : figures.years) {
-    page.years.push_back({year.unreduced_mean, year.mean, year.spread});
+// The yearly cash flow, exact, with the report's figures beside it, and
+// the schedule over the realisations.
+void AddYears(const RunResults& results, PageData& page) {
+  const RunAnalysis& a = results.analysis;
+  const ReportFigures* report =
+      results.run.figures ? &*results.run.figures : nullptr;
+  for (std::size_t i = 0; i < a.years.size(); ++i) {
+    const YearStatistics& y = a.years[i];
+    YearData year{y.mean,       y.reported_mean, y.spread,
+                  std::nullopt, std::nullopt,    std::nullopt};
+    if (y.interval)
+      year.interval = Interval{y.interval->lower, y.interval->upper};
+    if (report != nullptr && i < report->years.size()) {
+      year.report_mean = report->years[i].mean;
+      year.report_spread = report->years[i].spread;
+    }
+    page.years.push_back(year);
   }
-  page.commissioning_year = figures.summary.commissioning_year;
-  page.first_makeup_year = figures.summary.first_makeup_year;
-  page.second_makeup_year = figures.summary.second_makeup_year;
-  page.makeup_wells = figures.nmakeup;
+  if (a.commissioning_year) {
+    const RateFigures& c = *a.commissioning_year;
+    page.commissioning = YearRange{static_cast<int32_t>(c.p50.value),
+                                   static_cast<int32_t>(c.p90.value),
+                                   static_cast<int32_t>(c.p10.value)};
+  }
+  if (report != nullptr) {
+    page.last_realisation = {
+        report->summary.commissioning_year, report->summary.first_makeup_year,
+        report->summary.second_makeup_year, report->nmakeup};
+  }
+}
 
+// The text report's histogram and its three interpolated rates.
+void AddReportRates(const ReportFigures& figures, PageData& page) {
   page.class_width = figures.width;
   for (const ClassFigures& c : figures.classes) {
     page.rate_classes.push_back({c.mid, c.freq, c.exceedance});
   }
-  page.p90 = figures.p90;
-  page.p50 = figures.p50;
-  page.p10 = figures.p10;
+  page.report_rates = {figures.p90, figures.p50, figures.p10};
 }
 
 std::vector<SensitivityRow> SensitivityRows(const Sensitivity& sensitivity) {
   std::vector<SensitivityRow> rows;
   for (const SensitivityEntry& entry : sensitivity) {
-    const QuantityInfo& info = Describe(entry.quantity);
-    SensitivityRow row{info.name, info.unit, std::nullopt, std::nullopt};
+    SensitivityRow row{entry.name, entry.high, std::nullopt, std::nullopt};
     if (entry.correlation.defined) row.correlation = entry.correlation.value;
     if (entry.tornado) {
       const TornadoBars& bars = *entry.tornado;
-      row.groups =
-          TenthGroups{bars.low.p90, bars.low.p10, bars.high.p90, bars.high.p10};
+      row.groups = TenthGroups{
+          static_cast<int64_t>(bars.low.count), PageQuantile(bars.low.p50),
+          static_cast<int64_t>(bars.high.count), PageQuantile(bars.high.p50)};
     }
     rows.push_back(row);
   }
   return rows;
 }
 
-PrecisionData PagePrecision(const Precision& precision) {
+PrecisionData PagePrecision(const RunAnalysis& a) {
   PrecisionData data;
-  data.quantile_rule =
-      "the k-th smallest of the n rates of return, k = ceil(n p) with p = "
-      "0.1 (P90), 0.5 (P50) and 0.9 (P10); 95 % intervals from order "
-      "statistics";
-  data.quantiles = PageQuantiles(precision.rates);
-  data.target = precision.precision;
-  data.p50_half_width = HalfWidth(precision.rates.p50);
-  if (precision.realisations_needed) {
-    data.realisations_needed =
-        static_cast<int64_t>(*precision.realisations_needed);
+  data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
+  if (a.precision.p50_half_width) {
+    data.sentence += std::string(" ") + kOneFieldSentence;
   }
-  for (const RateFigures& point : precision.trace) {
+  for (const RateFigures& point : a.precision.trace) {
     data.trace.push_back(
         {static_cast<int64_t>(point.count), PageQuantiles(point)});
   }
   return data;
 }
 
+std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a) {
+  std::vector<ImpossibleDraw> draws;
+  for (int q = 0; q < kQuantityCount; ++q) {
+    if (a.impossible[q] == 0) continue;
+    const QuantityInfo& info = Describe(q);
+    std::string range =
+        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
+        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
+                                   : ShortestDecimal(info.lowest) + " to " +
+                                         ShortestDecimal(info.highest);
+    draws.push_back({info.name, range + " " + info.unit, a.impossible[q]});
+  }
+  return draws;
+}
+
 }  // namespace
 
 PageData PageDataOf(const RunResults& results, const char* version) {
   const Project& project = results.project;
+  const RunAnalysis& a = results.analysis;
   PageData page;
   page.project_file = results.project_path;
   page.seed = results.seed;
@@ -84,17 +119,19 @@ PageData PageDataOf(const RunResults& results, const char* version) {
   page.classes = project.nclass;
   page.version = version;
 
-  const WellField& field = results.field;
+  const WellField& field = results.run.field;
   page.wells = {field.nprod, field.totmw, field.brine, field.ninj,
                 field.totinj};
   page.deduct = project.deduct;
-  AddReportFigures(results.figures, page);
-
-  if (results.sensitivity != nullptr) {
-    page.sensitivity = SensitivityRows(*results.sensitivity);
-  }
-  if (results.precision != nullptr) {
-    page.precision = PagePrecision(*results.precision);
+  AddYears(results, page);
+  if (results.run.figures) AddReportRates(*results.run.figures, page);
+  page.no_rate = {a.no_rate.count, a.no_rate.share, a.no_rate.lower,
+                  a.no_rate.upper};
+  page.impossible_draws = ImpossibleDraws(a);
+  if (a.ranked) {
+    page.rates = PageQuantiles(a.rates);
+    page.sensitivity = SensitivityRows(a.sensitivity);
+    page.precision = PagePrecision(a);
   }
   return page;
 }

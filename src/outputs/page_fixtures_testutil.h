@@ -6,6 +6,7 @@
 #ifndef KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 #define KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -38,13 +39,13 @@ inline PageData ExamplePage() {
       {15.88f, 9.53f},  {16.31f, 10.01f},  {16.58f, 10.82f},  {16.41f, 10.70f},
       {16.29f, 11.30f}, {13.13f, 12.38f},  {5.02f, 10.71f}};
   for (auto [mean, spread] : years) {
-    float before = mean > 0 ? mean / (1 - d.deduct) : mean;
-    d.years.push_back({before, mean, spread});
+    double before = mean > 0 ? mean / (1 - d.deduct) : mean;
+    double half = 1.96 * spread / std::sqrt(1000.0);
+    d.years.push_back({before, mean, spread, Interval{mean - half, mean + half},
+                       mean, spread});
   }
-  d.commissioning_year = 6;
-  d.first_makeup_year = 13;
-  d.second_makeup_year = 21;
-  d.makeup_wells = 3;
+  d.commissioning = YearRange{6, 6, 7};
+  d.last_realisation = std::array<int32_t, 4>{6, 13, 21, 3};
   // Midpoints 0.053725 + j * 0.0077776 print as the report's 0.054,
   // 0.062, 0.069, ..., 0.201.
   d.class_width = 0.0077776f;
@@ -57,45 +58,40 @@ inline PageData ExamplePage() {
     float midpoint = static_cast<float>(0.053725 + j * 0.0077776);
     d.rate_classes.push_back({midpoint, classes[j].first, classes[j].second});
   }
-  d.p90 = 0.083f;
-  d.p50 = 0.109f;
-  d.p10 = 0.138f;
+  d.report_rates = std::array<float, 3>{0.083f, 0.109f, 0.138f};
 
-  auto groups = [](float lo90, float lo10, float hi90, float hi10) {
-    return TenthGroups{lo90, lo10, hi90, hi10};
-  };
-  d.sensitivity = std::vector<SensitivityRow>{
-      {"Electricity price", "USD/kWh", 0.71,
-       groups(0.066f, 0.094f, 0.118f, 0.152f)},
-      {"Plant cost", "million USD", 0.38,
-       groups(0.079f, 0.121f, 0.089f, 0.143f)},
-      {"Plant construction time", "years", -0.27,
-       groups(0.090f, 0.145f, 0.077f, 0.127f)},
-      {"Capacity factor", "", 0.22, groups(0.078f, 0.126f, 0.089f, 0.147f)},
-      {"Escalation of the electricity price", "per year", 0.19,
-       groups(0.080f, 0.129f, 0.088f, 0.146f)},
-      {"Drilling of the second sequence of wells", "years", -0.15,
-       groups(0.088f, 0.142f, 0.080f, 0.133f)},
-      {"O&M cost", "million USD per year", -0.12,
-       groups(0.087f, 0.143f, 0.081f, 0.133f)},
-      {"Preparation stage", "years", -0.09,
-       groups(0.086f, 0.141f, 0.082f, 0.135f)},
-      {"Make-up wells' cost", "million USD", 0.04,
-       groups(0.083f, 0.137f, 0.085f, 0.139f)},
-      {"Escalation of the O&M cost", "per year", -0.02, std::nullopt},
-      {"Factor on every well's output", "", std::nullopt, std::nullopt}};
-
-  PrecisionData precision;
-  precision.quantile_rule = "the k-th smallest rate of return, k = ceil(n p)";
   auto figure = [](double value, double lower, double upper) {
     return QuantileData{value, Interval{lower, upper}};
   };
-  precision.quantiles = {figure(0.0834, 0.0812, 0.0853),
-                         figure(0.1089, 0.1077, 0.1100),
-                         figure(0.1383, 0.1366, 0.1404)};
-  precision.target = 0.0005;
-  precision.p50_half_width = 0.00115;
-  precision.realisations_needed = 5290;
+  d.rates = {figure(0.0834, 0.0812, 0.0853), figure(0.1089, 0.1077, 0.1100),
+             figure(0.1383, 0.1366, 0.1404)};
+  // Low and high tenth's P50 of the rate, each with an interval 0.006 wide,
+  // 100 realisations in each tenth.
+  auto groups = [&](double low, double high) {
+    return TenthGroups{100, figure(low, low - 0.003, low + 0.003), 100,
+                       figure(high, high - 0.003, high + 0.003)};
+  };
+  d.sensitivity = std::vector<SensitivityRow>{
+      {"Electricity price", "higher", 0.71, groups(0.080, 0.135)},
+      {"Power plant (construction time and cost)", "longer and dearer", -0.52,
+       groups(0.124, 0.092)},
+      {"Capacity factor", "higher", 0.22, groups(0.100, 0.117)},
+      {"Electricity price escalation", "faster", 0.19, groups(0.101, 0.116)},
+      {"Wells of the second sequence (time and cost)", "longer and dearer",
+       -0.15, groups(0.114, 0.103)},
+      {"O&M cost", "dearer", -0.12, groups(0.113, 0.104)},
+      {"Preparation stage (duration and cost)", "longer and dearer", -0.09,
+       groups(0.112, 0.105)},
+      {"Make-up wells (output and cost)", "more output and dearer", 0.04,
+       groups(0.108, 0.110)},
+      {"O&M cost escalation", "faster", -0.02, groups(0.109, 0.109)},
+      {"Wells of the first sequence (time and cost)", "", std::nullopt,
+       std::nullopt}};
+
+  PrecisionData precision;
+  precision.sentence =
+      "P50 is known to \u00b10.0012 (95 %); about 5,300 realisations would "
+      "reach \u00b10.0005.";
   precision.trace = {
       {100,
        {figure(0.0851, 0.0771, 0.0902), figure(0.1102, 0.1051, 0.1149),
@@ -125,9 +121,9 @@ inline PageData FiveClassPage() {
                     {0.15f, 8, 0.40f},
                     {0.19f, 5, 0.15f},
                     {0.23f, 3, 0.0f}};
-  d.p90 = 0.0833f;
-  d.p50 = 0.140f;
-  d.p10 = 0.2033f;
+  d.report_rates = std::array<float, 3>{0.0833f, 0.140f, 0.2033f};
+  d.rates = {QuantileData{0.09, std::nullopt}, QuantileData{0.15, std::nullopt},
+             QuantileData{0.21, std::nullopt}};
   return d;
 }
 
@@ -149,25 +145,28 @@ inline PageData OneRealisationPage() {
       10.31f, 9.13f,   14.13f,  6.43f,  9.22f,  8.58f,  7.36f,  8.70f,  11.08f,
       9.49f,  12.90f,  12.39f,  14.81f, 13.10f, 7.26f,  3.23f};
   for (float mean : means) {
-    float before = mean > 0 ? mean / (1 - d.deduct) : mean;
-    d.years.push_back({before, mean, std::nanf("")});
+    double before = mean > 0 ? mean / (1 - d.deduct) : mean;
+    d.years.push_back(
+        {before, mean, std::nan(""), std::nullopt, mean, std::nanf("")});
   }
-  d.commissioning_year = 5;
-  d.first_makeup_year = 12;
-  d.second_makeup_year = 20;
-  d.makeup_wells = 2;
+  d.commissioning = YearRange{5, 5, 5};
+  d.last_realisation = std::array<int32_t, 4>{5, 12, 20, 2};
   d.class_width = 0;
   for (int j = 0; j < 20; ++j) {
     d.rate_classes.push_back({0.120f, j == 0 ? 1 : 0, 0.0f});
   }
-  d.p90 = d.p50 = d.p10 = 0.120f;
+  d.report_rates = std::array<float, 3>{0.120f, 0.120f, 0.120f};
+  d.rates = {QuantileData{0.1203, std::nullopt},
+             QuantileData{0.1203, std::nullopt},
+             QuantileData{0.1203, std::nullopt}};
   d.sensitivity = std::vector<SensitivityRow>{
-      {"Electricity price", "USD/kWh", std::nullopt, std::nullopt},
-      {"Plant cost", "million USD", std::nullopt, std::nullopt}};
+      {"Electricity price", "higher", std::nullopt, std::nullopt},
+      {"Power plant (construction time and cost)", "longer and dearer",
+       std::nullopt, std::nullopt}};
   PrecisionData precision;
-  precision.quantiles = {QuantileData{0.1203, std::nullopt},
-                         QuantileData{0.1203, std::nullopt},
-                         QuantileData{0.1203, std::nullopt}};
+  precision.sentence =
+      "With 1 realisation P50 has no 95 % interval: there are too few "
+      "realisations to bound it.";
   d.precision = precision;
   return d;
 }

@@ -1,8 +1,8 @@
 // What the report page shows of a run, as plain figures: the heading, the
-// well field, the yearly cash flow, the histogram of the rates of return
-// and the three reported rates, and the optional sensitivity and precision
-// parts. The page and its charts read nothing else; page_data.h fills it
-// from a run's results, and tests fill it by hand.
+// well field, the yearly cash flow, the headline rates of return, the text
+// report's histogram and its three interpolated rates, and the optional
+// sensitivity and precision parts. The page and its charts read nothing else;
+// page_data.h fills it from a run's results, and tests fill it by hand.
 #ifndef KESTRUNE_OUTPUTS_PAGE_MODEL_H_
 #define KESTRUNE_OUTPUTS_PAGE_MODEL_H_
 
@@ -23,12 +23,23 @@ struct WellFieldData {
   float reinjection_capacity = 0;  // t/h the reinjection wells take
 };
 
-// One cash-flow year (million USD).
+// A 95 % interval of a figure.
+struct Interval {
+  double lower = 0;
+  double upper = 0;
+};
+
+// One cash-flow year (million USD), figured exactly.
 struct YearData {
-  float mean_before_deduction = 0;  // mean over the realisations
-  float mean = 0;    // as reported: reduced by `deduct` when positive
-  float spread = 0;  // sample standard deviation; not a number for one
-                     // realisation
+  double mean_before_deduction = 0;  // mean over the realisations
+  double mean = 0;    // as reported: reduced by `deduct` when positive
+  double spread = 0;  // sample standard deviation; not a number for one
+                      // realisation
+  std::optional<Interval> interval;  // of `mean`
+  // The text report's own single-precision figures of the year, when the
+  // report shows it.
+  std::optional<float> report_mean;
+  std::optional<float> report_spread;
 };
 
 // One class of the histogram of the rates of return.
@@ -38,38 +49,60 @@ struct RateClass {
   float exceedance = 0;  // share of the realisations above the class
 };
 
-// A 95 % interval of a figure.
-struct Interval {
-  double lower = 0;
-  double upper = 0;
-};
-
 // A quantile of the realisations' rates of return and its 95 % interval
-// (absent when the realisations are too few to give one).
+// (absent when the realisations are too few to give one). A value of minus
+// infinity is below any rate (a realisation without one).
 struct QuantileData {
   double value = 0;
   std::optional<Interval> interval;
+};
+
+// A share of the realisations with its 95 % interval.
+struct ShareData {
+  int64_t count = 0;
+  double share = 0;
+  double lower = 0;
+  double upper = 1;
+};
+
+// A year of the schedule over the realisations: its median, and the
+// range from its 10 % to its 90 % quantile.
+struct YearRange {
+  int32_t median = 0;
+  int32_t low = 0;
+  int32_t high = 0;
+};
+
+// A quantity some realisations drew outside its physical range.
+struct ImpossibleDraw {
+  std::string name;   // of the quantity
+  std::string range;  // its physical range, in words with its unit
+  int64_t realisations = 0;
 };
 
 // Figures that come in threes are in the order P90, P50, P10.
 using ThreeQuantiles = std::array<QuantileData, 3>;
 inline constexpr const char* kQuantileNames[3] = {"P90", "P50", "P10"};
 
-// The P90 and P10 rates of return of the realisations whose draw of one
-// quantity lies in its lowest tenth, and of those in its highest tenth.
+// The sample P50 of the rate of return among the realisations whose draw
+// of one input lies in its lowest tenth, and among those in its highest
+// tenth, with the counts of those realisations.
 struct TenthGroups {
-  float low_p90 = 0, low_p10 = 0;
-  float high_p90 = 0, high_p10 = 0;
+  int64_t low_count = 0;
+  QuantileData low_p50;
+  int64_t high_count = 0;
+  QuantileData high_p50;
+  double swing() const { return high_p50.value - low_p50.value; }
 };
 
-// How one uncertain quantity moves the rate of return.
+// How one input moves the rate of return.
 struct SensitivityRow {
-  std::string name;  // as the sensitivity figures name it
-  std::string unit;  // may be empty
-  // Rank correlation with the rate of return; absent when the quantity did
+  std::string name;  // e.g. "Power plant (construction time and cost)"
+  std::string high;  // what a high draw means, e.g. "longer and dearer"
+  // Rank correlation with the rate of return; absent when the input did
   // not vary (a constant).
   std::optional<double> correlation;
-  // Absent for a constant, or for a quantity outside the largest few.
+  // Absent for a constant.
   std::optional<TenthGroups> groups;
 };
 
@@ -81,17 +114,8 @@ struct Checkpoint {
 
 // The Monte Carlo precision of the three rates of return.
 struct PrecisionData {
-  // How the sample quantile is taken (for example "the k-th smallest rate,
-  // k = ceil(n p)"), shown beside the table; may be empty.
-  std::string quantile_rule;
-  ThreeQuantiles quantiles;  // over all realisations
-  double target = 0.001;     // the half-width asked for
-  // Half-width of the P50 interval that the realisations estimate starts
-  // from; absent when P50 has no interval.
-  std::optional<double> p50_half_width;
-  // Realisations that would bring that half-width down to `target`, by the
-  // 1/sqrt(n) law; absent when there is no interval to start from.
-  std::optional<int64_t> realisations_needed;
+  // The sentence on P50's precision, in words (see precision_text.h).
+  std::string sentence;
   std::vector<Checkpoint> trace;  // ascending in realisations
 };
 
@@ -106,18 +130,30 @@ struct PageData {
 
   WellFieldData wells;
 
-  // Years 1..nyear, and the summary of the last realisation.
+  // Years 1..the longest realisation's year count.
   float deduct = 0;
   std::vector<YearData> years;
-  int32_t commissioning_year = 0;
-  int32_t first_makeup_year = 0;
-  int32_t second_makeup_year = 0;
-  int32_t makeup_wells = 0;
+  // The commissioning year over the realisations (the report's count);
+  // the make-up years follow it by 7 and 15 years. Absent without a
+  // schedule.
+  std::optional<YearRange> commissioning;
+  // The text report's summary of its last realisation, when it has one:
+  // the commissioning and make-up years and the last batch's wells.
+  std::optional<std::array<int32_t, 4>> last_realisation;
 
-  // Histogram of the rates of return and the three reported rates.
+  // The headline rates of return: sample P90, P50, P10 with intervals.
+  ThreeQuantiles rates;
+  // Realisations without a rate of return (a run that kept going).
+  ShareData no_rate;
+  // The text report's histogram of the rates of return and its three
+  // interpolated rates; empty and absent when the report has none (a
+  // realisation without a rate).
   float class_width = 0;
   std::vector<RateClass> rate_classes;
-  float p90 = 0, p50 = 0, p10 = 0;
+  std::optional<std::array<float, 3>> report_rates;
+
+  // Quantities some realisations drew outside their physical range.
+  std::vector<ImpossibleDraw> impossible_draws;
 
   // Optional parts: absent when the run did not compute them.
   std::optional<std::vector<SensitivityRow>> sensitivity;

@@ -1,13 +1,14 @@
-// How well a run knows its P50, in words: the plain sentence the report
-// page shows under its precision heading, and the line of plain ASCII a
-// scripted run writes on its console. Both say the same thing in the same
-// words; only the plus-minus sign differs.
+// How well a run knows its figures, in words: the plain sentence the report
+// page shows under its precision heading, and the lines of plain ASCII a
+// scripted run writes on its console after the report. Both say the same
+// things in the same words; only the plus-minus sign differs.
 #ifndef KESTRUNE_OUTPUTS_PRECISION_TEXT_H_
 #define KESTRUNE_OUTPUTS_PRECISION_TEXT_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/run_analysis.h"
 
@@ -16,26 +17,43 @@ namespace kestrune {
 // What the sentence rests on.
 struct P50Precision {
   int64_t realisations = 0;  // of the run
-  // Half-width of P50's 95 % interval; none without an interval.
+  // Half-width of P50's 95 % interval, at least the resolution; none
+  // without an interval.
   std::optional<double> half_width;
   double target = 0.001;  // the half-width asked for
   // Realisations that would bring the half-width down to `target`, by the
-  // 1/sqrt(n) law; none without an interval to start from.
+  // 1/sqrt(n) law; none without an interval to start from, or when the
+  // target lies below the resolution.
   std::optional<int64_t> realisations_needed;
+  double resolution = 0;           // the solver's accuracy (0: none stated)
+  bool beyond_resolution = false;  // the target lies below the resolution
 };
+
+// The words of a run's precision figures.
+P50Precision WordsOf(const Precision& precision, int64_t realisations);
 
 // The plain sentence (UTF-8) on the precision of P50, e.g. "P50 is known
 // to ±0.00083 (95 %); about 40,000 realisations would reach ±0.0005." The
 // estimate is rounded up to two significant digits; a run that already
-// reaches the target says so, and a P50 without a finite half-width is
-// said to have no interval.
+// reaches the target says so; a half-width at the rates' resolution says
+// that it is, and a target below it that no number of realisations reaches
+// it; a P50 without a finite half-width is said to have no interval.
 std::string PrecisionSentence(const P50Precision& p50);
 
-// One line of plain ASCII for a console, without a line end: the sample
-// P50 and its 95 % interval (when it has one) to four decimals, then the
-// sentence above with "+/-" for the plus-minus sign, for a run of
-// `realisations` realisations whose precision figures are `precision`.
-std::string PrecisionLine(const Precision& precision, int32_t realisations);
+// The sentence that every precision statement of a single-field run ends
+// with: its intervals hold for the one well field it drew.
+extern const char kOneFieldSentence[];
+
+// The lines a scripted run writes after the report, plain ASCII without
+// line ends: the headline rates of return (sample P90, P50, P10 with their
+// intervals, beside the report's interpolated figures when the run has
+// them), the realisations without a rate (when there are any), and the
+// precision of P50.
+std::vector<std::string> SummaryLines(const RunAnalysis& analysis,
+                                      const ReportFigures* report);
+
+// "±" as "+/-", for a console of plain ASCII.
+std::string Ascii(std::string text);
 
 }  // namespace kestrune
 

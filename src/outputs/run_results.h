@@ -1,6 +1,6 @@
-// What the data outputs of a run read: what named the run, the well field,
-// what the realisations left behind and the report's figures. Writers
-// format these; they compute nothing of their own.
+// What the data outputs of a run read: what named the run, the run itself
+// (its well field, realisations, log and the report's figures) and the
+// analysis of it. Writers format these; they compute nothing of their own.
 #ifndef KESTRUNE_OUTPUTS_RUN_RESULTS_H_
 #define KESTRUNE_OUTPUTS_RUN_RESULTS_H_
 
@@ -8,11 +8,8 @@
 #include <string>
 
 #include "analysis/run_analysis.h"
-#include "model/field_sizing.h"
 #include "project/project.h"
-#include "results/statistics.h"
-#include "run/engine.h"
-#include "run/outcomes.h"
+#include "run/run_project.h"
 
 namespace kestrune {
 
@@ -20,13 +17,10 @@ struct RunResults {
   std::string project_path;
   int32_t seed = 0;  // as given; seeds n and -n give the same run
   const Project& project;
-  const WellField& field;
-  const Outcomes& outcomes;      // project.nreal realisations
-  const RealisationLog* log;     // per-realisation figures, or null
-  const ReportFigures& figures;  // figures.years.size() years
-  // Present when the run asked for them.
-  const Sensitivity* sensitivity = nullptr;
-  const Precision* precision = nullptr;
+  const ProjectRun& run;  // run.figures absent when a realisation has no
+                          // rate of return (a run that kept going)
+  const RunAnalysis& analysis;
+  bool keep_going = false;  // the run was told to keep going
 };
 
 }  // namespace kestrune

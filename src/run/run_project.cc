@@ -21,7 +21,9 @@ ProjectRun RunProject(const Project& project, int32_t seed, Outcomes outcomes,
 
   run.log.keep_schedule = keep.schedule;
   run.log.keep_quantities = keep.quantities;
-  RealisationLog* log = keep.schedule || keep.quantities ? &run.log : nullptr;
+  run.log.keep_drivers = keep.drivers;
+  run.log.count_impossible = keep.impossible;
+  RealisationLog* log = keep.schedule || run.log.tallied() ? &run.log : nullptr;
   events.RealisationsBegin();
   run.end = RunRealisations(project, run.field, stream, run.outcomes, events,
                             settings, log);

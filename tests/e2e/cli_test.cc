@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "project_files.h"
 #include "results/statistics.h"
 #include "textio/scratch_dir_testutil.h"
 
@@ -24,30 +26,13 @@ namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::CopyProject;
 using e2e::RunProgram;
 using e2e::RunResult;
+using e2e::SplitLines;
 
 const fs::path kCases = KESTRUNE_CASES_DIR;
-const fs::path kExample =
-    fs::path(KESTRUNE_CASES_DIR) / "../../../examples/Project01.dat";
-
-// A project file copied into `dir` as `name`, with its realisation count
-// (record 43) replaced when `nreal` is not 0.
-void CopyProject(const fs::path& from, const fs::path& dir,
-                 const std::string& name, int nreal = 0) {
-  std::string text = ReadBytes(from);
-  if (nreal != 0) {
-    std::istringstream in(text);
-    std::string out;
-    int record = 0;
-    for (std::string line; std::getline(in, line);) {
-      out += ++record == 43 ? std::to_string(nreal) : line;
-      out += '\n';
-    }
-    text = out;
-  }
-  WriteBytes(dir / name, text);
-}
+const fs::path& kExample = e2e::kExampleProject;
 
 TEST(ScriptedRunTest, ReportFileIsTheDialoguesReport) {
   struct Case {
@@ -80,7 +65,8 @@ TEST(ScriptedRunTest, ReportFileIsTheDialoguesReport) {
     EXPECT_FALSE(report.empty());
     EXPECT_EQ(ReadBytes(work / "scripted.txt"), report);
     // Standard output holds the same records as plain lines, then, for a
-    // completed run, one line on the precision of P50.
+    // completed run, a line of the headline rates of return and one on the
+    // precision of P50.
     std::string lines;
     for (char ch : report) {
       if (ch != '\r') lines += ch;
@@ -89,8 +75,13 @@ TEST(ScriptedRunTest, ReportFileIsTheDialoguesReport) {
     EXPECT_EQ(scripted.out.substr(0, lines.size()), lines);
     std::string after = scripted.out.substr(lines.size());
     if (c.status == 0) {
-      EXPECT_EQ(after.rfind("Sample P50 ", 0), 0u) << after;
-      EXPECT_EQ(after.find('\n'), after.size() - 1);
+      EXPECT_EQ(after.rfind("Rate of return, sample quantiles of ", 0), 0u)
+          << after;
+      std::vector<std::string> summary = SplitLines(after);
+      ASSERT_EQ(summary.size(), 2u) << after;
+      EXPECT_TRUE(summary[1].rfind("P50 ", 0) == 0 ||
+                  summary[1].rfind("With ", 0) == 0)
+          << summary[1];
     } else {
       EXPECT_EQ(after, "");
     }
@@ -125,16 +116,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 TEST(ScriptedRunTest, DataFilesAgreeWithTheReport) {
   const ScratchDir work;
   const int nreal = 700;
@@ -149,7 +130,9 @@ TEST(ScriptedRunTest, DataFilesAgreeWithTheReport) {
   std::vector<std::string> report = SplitLines(ReadBytes(work / "r.txt"));
   nlohmann::json json = nlohmann::json::parse(ReadBytes(work / "out.json"));
 
-  // Yearly means and spreads, to the report's two decimals.
+  // Yearly means and spreads: the report's own to its two decimals, and
+  // the exact ones within a unit of those decimals (the report sums in
+  // single precision).
   size_t first_year = 0;
   while (report[first_year].find("Cash flow") == std::string::npos) {
     ++first_year;
@@ -157,16 +140,31 @@ TEST(ScriptedRunTest, DataFilesAgreeWithTheReport) {
   ++first_year;
   const nlohmann::json& years = json["cash_flow_musd"];
   ASSERT_GT(years.size(), 30u);
+  size_t report_years = 0;
   for (size_t i = 0; i < years.size(); ++i) {
+    if (!years[i].contains("report")) continue;
+    ++report_years;
     const std::string& line = report[first_year + i];
     SCOPED_TRACE(line);
     EXPECT_EQ(std::stoi(line.substr(0, 2)), years[i]["year"].get<int>());
-    EXPECT_EQ(Field(line, 2, 8), Fixed(years[i]["mean"].get<float>(), 2));
-    EXPECT_EQ(Field(line, 15, 8), Fixed(years[i]["spread"].get<float>(), 2));
+    const nlohmann::json& own = years[i]["report"];
+    EXPECT_EQ(Field(line, 2, 8), Fixed(own["mean"].get<float>(), 2));
+    EXPECT_EQ(Field(line, 15, 8), Fixed(own["spread"].get<float>(), 2));
+    EXPECT_NEAR(years[i]["mean"].get<double>(), own["mean"].get<double>(),
+                0.01);
+    EXPECT_NEAR(years[i]["spread"].get<double>(), own["spread"].get<double>(),
+                0.01);
   }
-  // The thresholds, to three decimals.
+  EXPECT_EQ(first_year + report_years + 1,
+            static_cast<size_t>(std::find_if(report.begin(), report.end(),
+                                             [](const std::string& l) {
+                                               return l.find("Commisioning") !=
+                                                      std::string::npos;
+                                             }) -
+                                report.begin()));
+  // The report's thresholds, to three decimals.
   const std::string& thresholds = report.back();
-  const nlohmann::json& rates = json["rate_of_return"];
+  const nlohmann::json& rates = json["rate_of_return"]["report"];
   EXPECT_EQ(Field(thresholds, 0, 8), Fixed(rates["p90"].get<float>(), 3));
   EXPECT_EQ(Field(thresholds, 8, 8), Fixed(rates["p50"].get<float>(), 3));
   EXPECT_EQ(Field(thresholds, 16, 8), Fixed(rates["p10"].get<float>(), 3));
@@ -177,8 +175,11 @@ TEST(ScriptedRunTest, DataFilesAgreeWithTheReport) {
   // report's classes, give the report's counts.
   std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
   ASSERT_EQ(rows.size(), static_cast<size_t>(nreal) + 1);
-  EXPECT_EQ(rows[0].substr(0, 59),
-            "realisation,rate_of_return,commissioning_time,make_up_wells");
+  EXPECT_EQ(rows[0].rfind("realisation,rate_of_return_per_year,"
+                          "commissioning_time_years,make_up_wells,years,"
+                          "year_1_musd,",
+                          0),
+            0u);
   std::vector<float> irr;
   for (size_t k = 1; k < rows.size(); ++k) {
     std::istringstream row(rows[k]);

@@ -29,7 +29,7 @@ result = json.load(open(path))
 assert result["seed"] == seed, (path, result["seed"])
 assert result["realisations"] == n, (path, result["realisations"])
 assert result["project"] == "p%d.dat" % n, (path, result["project"])
-assert 0.0 < result["rate_of_return"]["p50"] < 0.3, result["rate_of_return"]
+assert 0.0 < result["rate_of_return"]["p50"]["value"] < 0.3, result["rate_of_return"]
 PY
   done
 done

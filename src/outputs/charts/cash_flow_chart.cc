@@ -33,8 +33,8 @@ CashFlowExtent ExtentOf(const std::vector<YearData>& years) {
     if (!HasMean(year)) continue;
     e.any_mean = true;
     double m = year.mean_before_deduction;
-    e.lo = std::min({e.lo, m, static_cast<double>(year.mean)});
-    e.hi = std::max({e.hi, m, static_cast<double>(year.mean)});
+    e.lo = std::min({e.lo, m, year.mean});
+    e.hi = std::max({e.hi, m, year.mean});
     if (HasBand(year)) {
       e.any_band = true;
       e.lo = std::min(e.lo, m - year.spread);
@@ -53,8 +53,9 @@ std::vector<LegendItem> CashFlowLegend(bool any_band) {
                             Marker::kCircle, "mean-dot"));
   legend.push_back(LineItem("mean as reported", "reported"));
   legend.push_back(AreaItem("construction years", "construction"));
-  legend.push_back(LineItem("commissioning", "mark-commissioning"));
-  legend.push_back(LineItem("make-up wells", "mark-makeup"));
+  legend.push_back(
+      LineItem("commissioning (median year)", "mark-commissioning"));
+  legend.push_back(LineItem("make-up wells (median years)", "mark-makeup"));
   return legend;
 }
 
@@ -62,21 +63,43 @@ bool WithinYears(int32_t year, size_t n) {
   return year >= 1 && static_cast<size_t>(year) <= n;
 }
 
+// The median commissioning year and the median make-up years (7 and 15
+// years later), with their ranges from the 10 % to the 90 % quantile.
+struct Marks {
+  int32_t commissioning = 0;
+  std::vector<YearRange> years;  // commissioning, then the make-up years
+};
+
+Marks MarksOf(const PageData& data) {
+  Marks marks;
+  if (!data.commissioning) return marks;
+  const YearRange& c = *data.commissioning;
+  marks.commissioning = c.median;
+  for (int32_t after : {0, 7, 15}) {
+    marks.years.push_back({c.median + after, c.low + after, c.high + after});
+  }
+  return marks;
+}
+
+std::string RangeText(const YearRange& r) {
+  if (r.low == r.high) return "";
+  return " (P10-P90 " + std::to_string(r.low) + " to " +
+         std::to_string(r.high) + ")";
+}
+
 // Labels of the commissioning year and the two make-up years that fall
 // within the years drawn, in that order.
 std::vector<TopLabel> YearMarks(const PageData& data, const LinearScale& x) {
   size_t n = data.years.size();
   std::vector<TopLabel> labels;
-  auto mark = [&](int32_t year, std::string text) {
-    if (WithinYears(year, n)) labels.push_back({x(year), std::move(text)});
-  };
-  mark(data.commissioning_year,
-       "commissioning, year " + std::to_string(data.commissioning_year));
-  mark(data.first_makeup_year,
-       "make-up, year " + std::to_string(data.first_makeup_year));
-  mark(data.second_makeup_year,
-       "make-up, year " + std::to_string(data.second_makeup_year) + " (" +
-           std::to_string(data.makeup_wells) + " wells)");
+  const Marks marks = MarksOf(data);
+  for (size_t i = 0; i < marks.years.size(); ++i) {
+    const YearRange& r = marks.years[i];
+    if (!WithinYears(r.median, n)) continue;
+    labels.push_back(
+        {x(r.median), (i == 0 ? "commissioning, year " : "make-up, year ") +
+                          std::to_string(r.median) + RangeText(r)});
+  }
   return labels;
 }
 
@@ -165,7 +188,8 @@ void DrawMeans(Svg& svg, const std::vector<YearData>& years,
 void DrawYearMarks(Svg& svg, const PageData& data, const TopLabels& marks,
                    const Frame& f) {
   bool commissioning_marked =
-      WithinYears(data.commissioning_year, data.years.size());
+      data.commissioning &&
+      WithinYears(data.commissioning->median, data.years.size());
   for (size_t i = 0; i < marks.labels.size(); ++i) {
     bool commissioning = i == 0 && commissioning_marked;
     double x = marks.labels[i].x;
@@ -203,7 +227,9 @@ std::string CashFlowChart(const PageData& data) {
   Ticks yt = NiceTicks(extent.lo, extent.hi, 8);
   LinearScale y{yt.values.front(), yt.values.back(), f.bottom, f.top};
 
-  DrawConstruction(svg, f, x, data.commissioning_year, n);
+  if (data.commissioning) {
+    DrawConstruction(svg, f, x, data.commissioning->median, n);
+  }
   Ticks xt = YearTicks(n);
   XAxis(svg, f, xt.Positions(x), xt.Labels(), "project year");
   YAxis(svg, f, true, yt.Positions(y), yt.Labels(), "cash flow, million USD");

@@ -22,7 +22,11 @@ TEST(CashFlowChartTest, MarksConstructionCommissioningAndMakeUp) {
       AttributeNear(svg, "<rect class=\"construction\" x=\"80\"", "width"),
       "114.29");
   EXPECT_EQ(Count(svg, "class=\"mark-makeup\""), 3u);  // legend, 13, 21
-  EXPECT_NE(svg.find(">make-up, year 21 (3 wells)</text>"), std::string::npos);
+  // The median years, with their ranges over the realisations.
+  EXPECT_NE(svg.find(">commissioning, year 6 (P10-P90 6 to 7)</text>"),
+            std::string::npos);
+  EXPECT_NE(svg.find(">make-up, year 21 (P10-P90 21 to 22)</text>"),
+            std::string::npos);
   EXPECT_EQ(Count(svg, "<path class=\"band\""), 1u);
   EXPECT_EQ(Count(svg, "class=\"mean-dot\""), 36u);  // 35 years and legend
 

@@ -17,14 +17,21 @@ namespace {
 // The probability of exceeding each of P90, P50 and P10.
 constexpr double kThresholds[3] = {0.9, 0.5, 0.1};
 
-std::array<float, 3> ReportedRates(const PageData& data) {
-  return {data.p90, data.p50, data.p10};
+// The headline rates: the sample P90, P50 and P10.
+std::array<double, 3> MarkedRates(const PageData& data) {
+  return {data.rates[0].value, data.rates[1].value, data.rates[2].value};
 }
 
 // Why the histogram cannot be drawn; nothing when it can.
 std::optional<std::string> HistogramNote(const PageData& data) {
   const std::vector<RateClass>& classes = data.rate_classes;
-  if (classes.empty()) return ChartNote("The histogram has no classes.");
+  if (classes.empty()) {
+    return ChartNote(
+        "The report's histogram needs a rate of return for every "
+        "realisation; " +
+        FormatCount(data.no_rate.count) + " of " +
+        FormatCount(data.realisations) + " have none.");
+  }
   if (data.realisations < 2) {
     return ChartNote("A single realisation has one rate of return, " +
                      ReportNumber(classes.front().midpoint, 3) +
@@ -48,28 +55,28 @@ std::optional<std::string> HistogramNote(const PageData& data) {
   return std::nullopt;
 }
 
-// The rate axis: the classes' full width and every finite reported rate.
+// The rate axis: the classes' full width and every finite marked rate.
 Ticks RateTicks(const PageData& data) {
   double w = data.class_width;
   double lo = data.rate_classes.front().midpoint - w / 2;
   double hi = data.rate_classes.back().midpoint + w / 2;
-  for (float p : ReportedRates(data)) {
+  for (double p : MarkedRates(data)) {
     if (std::isfinite(p)) {
-      lo = std::min(lo, static_cast<double>(p));
-      hi = std::max(hi, static_cast<double>(p));
+      lo = std::min(lo, p);
+      hi = std::max(hi, p);
     }
   }
   return NiceTicks(lo, hi, 10);
 }
 
-// "P90 0.083" and the like over each finite reported rate.
+// "P90 0.0962" and the like over each finite marked rate.
 std::vector<TopLabel> RateLabels(const PageData& data, const LinearScale& x) {
-  std::array<float, 3> reported = ReportedRates(data);
+  std::array<double, 3> marked = MarkedRates(data);
   std::vector<TopLabel> labels;
   for (int q = 0; q < 3; ++q) {
-    if (!std::isfinite(reported[q])) continue;
-    labels.push_back({x(reported[q]), std::string(kQuantileNames[q]) + " " +
-                                          ReportNumber(reported[q], 3)});
+    if (!std::isfinite(marked[q])) continue;
+    labels.push_back({x(marked[q]), std::string(kQuantileNames[q]) + " " +
+                                        FormatFixed(marked[q], 4)});
   }
   return labels;
 }
@@ -84,34 +91,31 @@ void DrawBars(Svg& svg, const PageData& data, const LinearScale& x,
   }
 }
 
-// The exceedance curve through the table the P rates are interpolated in
-// (class midpoint against exceedance), so each P mark sits on it.
+// The share of rates above each class's upper bound, drawn at that bound,
+// from a share of 1 at the lowest class's lower bound: the sample
+// quantiles lie on this curve (within a class's interpolation).
 void DrawExceedance(Svg& svg, const std::vector<RateClass>& classes,
-                    const LinearScale& x, const LinearScale& py) {
+                    double width, const LinearScale& x, const LinearScale& py) {
   PathBuilder curve;
-  for (size_t j = 0; j < classes.size(); ++j) {
-    double px = x(classes[j].midpoint), pyv = py(classes[j].exceedance);
-    if (j == 0) {
-      curve.MoveTo(px, pyv);
-    } else {
-      curve.LineTo(px, pyv);
-    }
+  curve.MoveTo(x(classes.front().midpoint - width / 2), py(1));
+  for (const RateClass& c : classes) {
+    curve.LineTo(x(c.midpoint + width / 2), py(c.exceedance));
   }
   svg.Path(curve, "exceedance");
   for (const RateClass& c : classes) {
-    DrawMarker(svg, Marker::kSquare, x(c.midpoint), py(c.exceedance),
-               "exc-dot");
+    DrawMarker(svg, Marker::kSquare, x(c.midpoint + width / 2),
+               py(c.exceedance), "exc-dot");
   }
 }
 
-// A line across the plot at each finite reported rate, with a dot where
-// it meets its probability of exceeding.
+// A line across the plot at each finite marked rate, with a dot where it
+// meets its probability of exceeding.
 void DrawRateMarks(Svg& svg, const PageData& data, const Frame& f,
                    const LinearScale& x, const LinearScale& py) {
-  std::array<float, 3> reported = ReportedRates(data);
+  std::array<double, 3> marked = MarkedRates(data);
   for (int q = 0; q < 3; ++q) {
-    if (!std::isfinite(reported[q])) continue;
-    double px = x(reported[q]);
+    if (!std::isfinite(marked[q])) continue;
+    double px = x(marked[q]);
     svg.Line(px, f.top, px, f.bottom,
              "p-line p-" + std::string(kQuantileNames[q]));
     svg.Circle(px, py(kThresholds[q]), 4, "p-dot");
@@ -133,7 +137,7 @@ std::string RateHistogramChart(const PageData& data) {
       DrawLegend(svg, {AreaItem("realisations per class", "bar"),
                        LineItem("probability of exceeding", "exceedance",
                                 Marker::kSquare, "exc-dot"),
-                       LineItem("P90, P50, P10 as reported", "p-line")});
+                       LineItem("P90, P50, P10 (sample quantiles)", "p-line")});
 
   Frame f;
   Ticks xt = RateTicks(data);
@@ -153,7 +157,7 @@ std::string RateHistogramChart(const PageData& data) {
         "probability of exceeding");
 
   DrawBars(svg, data, x, y);
-  DrawExceedance(svg, classes, x, py);
+  DrawExceedance(svg, classes, data.class_width, x, py);
   DrawRateMarks(svg, data, f, x, py);
   DrawTopLabels(svg, labels, f);
   return svg.Finish();

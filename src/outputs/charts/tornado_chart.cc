@@ -24,11 +24,10 @@ bool Drawable(const SensitivityRow& row) {
     return false;
   }
   const TenthGroups& g = *row.groups;
-  return std::isfinite(g.low_p90) && std::isfinite(g.low_p10) &&
-         std::isfinite(g.high_p90) && std::isfinite(g.high_p10);
+  return std::isfinite(g.low_p50.value) && std::isfinite(g.high_p50.value);
 }
 
-// The rows to draw: the largest correlation magnitudes first, at most
+// The rows to draw, in the order given (the largest swing first), at most
 // kTornadoRows.
 std::vector<const SensitivityRow*> TornadoRowsOf(
     const std::vector<SensitivityRow>& all) {
@@ -36,13 +35,21 @@ std::vector<const SensitivityRow*> TornadoRowsOf(
   for (const SensitivityRow& row : all) {
     if (Drawable(row)) rows.push_back(&row);
   }
-  std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) {
-    return std::fabs(*a->correlation) > std::fabs(*b->correlation);
-  });
   if (rows.size() > static_cast<size_t>(kTornadoRows)) {
     rows.resize(kTornadoRows);
   }
   return rows;
+}
+
+// The finite ends of a group's P50 and its interval.
+std::vector<double> GroupValues(const QuantileData& q) {
+  std::vector<double> values = {q.value};
+  if (q.interval) {
+    for (double v : {q.interval->lower, q.interval->upper}) {
+      if (std::isfinite(v)) values.push_back(v);
+    }
+  }
+  return values;
 }
 
 std::string NoRowsNote(const std::vector<SensitivityRow>& all) {
@@ -57,37 +64,36 @@ std::string NoRowsNote(const std::vector<SensitivityRow>& all) {
                          "highest tenth, so there is no tornado to draw.");
 }
 
-// The rate axis: every bar's ends and P50 when it is finite.
-Ticks RateTicks(const std::vector<const SensitivityRow*>& rows, float p50) {
+// The rate axis: every group's P50 and interval, and the overall P50 when
+// it is finite.
+Ticks RateTicks(const std::vector<const SensitivityRow*>& rows, double p50) {
   bool p50_finite = std::isfinite(p50);
   double lo = p50_finite ? p50 : INFINITY;
   double hi = p50_finite ? p50 : -INFINITY;
   for (const SensitivityRow* row : rows) {
-    const TenthGroups& g = *row->groups;
-    lo = std::min(
-        {lo, static_cast<double>(g.low_p90), static_cast<double>(g.low_p10),
-         static_cast<double>(g.high_p90), static_cast<double>(g.high_p10)});
-    hi = std::max(
-        {hi, static_cast<double>(g.low_p90), static_cast<double>(g.low_p10),
-         static_cast<double>(g.high_p90), static_cast<double>(g.high_p10)});
+    for (const QuantileData* q :
+         {&row->groups->low_p50, &row->groups->high_p50}) {
+      for (double v : GroupValues(*q)) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    }
   }
   return NiceTicks(lo, hi, 8);
 }
 
 std::vector<LegendItem> TornadoLegend() {
-  return {
-      AreaItem("lowest tenth of the draws: P90 to P10 of the rate", "low-bar"),
-      AreaItem("highest tenth of the draws: P90 to P10 of the rate",
-               "high-bar"),
-      LineItem("P50 of all realisations", "p50-line")};
+  return {AreaItem("lowest tenth of the draws: P50 of the rate", "low-bar"),
+          AreaItem("highest tenth of the draws: P50 of the rate", "high-bar"),
+          LineItem("95 % interval of a P50", "whisker"),
+          LineItem("P50 of all realisations", "p50-line")};
 }
 
-// The quantity's name and unit, right-aligned before the correlation and
-// centred on `mid`. A long name takes two lines, cut short if even that
-// is too little, so that it never runs into the correlation.
+// The input's name, right-aligned before the correlation and centred on
+// `mid`. A long name takes two lines, cut short if even that is too
+// little, so that it never runs into the correlation.
 void DrawName(Svg& svg, const SensitivityRow& row, double mid) {
   std::string name = row.name;
-  if (!row.unit.empty()) name += ", " + row.unit;
   std::vector<std::string> lines = WrapText(name, kNameRoom, kLabelFont, 2);
   double first = mid + 4 - (lines.size() - 1) * kLabelFont * 0.6;
   for (size_t k = 0; k < lines.size(); ++k) {
@@ -96,7 +102,7 @@ void DrawName(Svg& svg, const SensitivityRow& row, double mid) {
 }
 
 // A bar from rate a to rate b, 14 pixels high from y0.
-void DrawBar(Svg& svg, const LinearScale& x, float a, float b, double y0,
+void DrawBar(Svg& svg, const LinearScale& x, double a, double b, double y0,
              std::string_view cls) {
   double x0 = x(std::min(a, b)), x1 = x(std::max(a, b));
   // A group whose P90 and P10 coincide still shows as a thin bar.
@@ -107,10 +113,24 @@ void DrawBar(Svg& svg, const LinearScale& x, float a, float b, double y0,
   svg.Rect(x0, y0, x1 - x0, 14, cls);
 }
 
+// The 95 % interval of a group's P50 as a whisker across its bar's end.
+void DrawWhisker(Svg& svg, const LinearScale& x, const QuantileData& q,
+                 double y) {
+  if (!q.interval || !std::isfinite(q.interval->lower) ||
+      !std::isfinite(q.interval->upper)) {
+    return;
+  }
+  double x0 = x(q.interval->lower), x1 = x(q.interval->upper);
+  svg.Line(x0, y, x1, y, "whisker");
+  svg.Line(x0, y - 4, x0, y + 4, "whisker");
+  svg.Line(x1, y - 4, x1, y + 4, "whisker");
+}
+
 // Row `i`: a grid line above all but the first, the name, the
-// correlation, and the bars of the lowest and highest tenth.
+// correlation, and a bar from the P50 of all realisations (or, without
+// one, from the other group's) to each tenth's P50, with its interval.
 void DrawRow(Svg& svg, const SensitivityRow& row, size_t i, const Frame& f,
-             const LinearScale& x) {
+             const LinearScale& x, double p50) {
   const TenthGroups& g = *row.groups;
   double top = f.top + kRowHeight * static_cast<double>(i);
   if (i > 0) svg.Line(f.left, top, f.right, top, "grid");
@@ -118,8 +138,12 @@ void DrawRow(Svg& svg, const SensitivityRow& row, size_t i, const Frame& f,
   DrawName(svg, row, mid);
   svg.Text(f.left - 12, mid + 4, SignedNumber(*row.correlation, 2), "label",
            "end");
-  DrawBar(svg, x, g.low_p90, g.low_p10, top + 5, "low-bar");
-  DrawBar(svg, x, g.high_p90, g.high_p10, top + 21, "high-bar");
+  double low_base = std::isfinite(p50) ? p50 : g.high_p50.value;
+  double high_base = std::isfinite(p50) ? p50 : g.low_p50.value;
+  DrawBar(svg, x, low_base, g.low_p50.value, top + 5, "low-bar");
+  DrawBar(svg, x, high_base, g.high_p50.value, top + 21, "high-bar");
+  DrawWhisker(svg, x, g.low_p50, top + 12);
+  DrawWhisker(svg, x, g.high_p50, top + 28);
 }
 
 }  // namespace
@@ -138,28 +162,31 @@ std::string TornadoChart(const PageData& data) {
   Frame f;
   f.left = kTornadoLeft;
   f.right = kChartWidth - 40;
-  Ticks xt = RateTicks(rows, data.p50);
+  const double p50 = data.rates[1].value;
+  Ticks xt = RateTicks(rows, p50);
   LinearScale x{xt.values.front(), xt.values.back(), f.left, f.right};
   // The drawing's height follows from the legend and the rows.
-  bool p50_finite = std::isfinite(data.p50);
+  bool p50_finite = std::isfinite(p50);
   std::vector<LegendItem> legend = TornadoLegend();
   f.top = PlotTop(LegendBaseline(legend, kChartWidth), p50_finite ? 1 : 0);
   f.bottom = f.top + kRowHeight * static_cast<double>(rows.size());
 
   Svg svg("chart-tornado", kChartWidth, f.bottom + 64,
-          "Tornado chart: the rate of return of the realisations in the "
-          "lowest and highest tenth of each quantity's draws");
+          "Tornado chart: the P50 rate of return of the realisations in the "
+          "lowest and highest tenth of each input's draws");
   svg.HatchPattern("tornado-hatch", "hatch-line-dark", -45, 6);
   DrawLegend(svg, legend);
   XAxis(svg, f, xt.Positions(x), xt.Labels(),
         "rate of return, fraction per year");
   svg.Line(f.left, f.top, f.left, f.bottom, "axis");
   svg.Text(f.left - 12, f.top - 10, "rank correlation", "tick", "end");
-  for (size_t i = 0; i < rows.size(); ++i) DrawRow(svg, *rows[i], i, f, x);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    DrawRow(svg, *rows[i], i, f, x, p50);
+  }
   if (p50_finite) {
-    double px = x(data.p50);
+    double px = x(p50);
     svg.Line(px, f.top, px, f.bottom, "p50-line");
-    svg.Text(px, f.top - 8, "P50 " + ReportNumber(data.p50, 3), "label");
+    svg.Text(px, f.top - 8, "P50 " + FormatFixed(p50, 4), "label");
   }
   return svg.Finish();
 }

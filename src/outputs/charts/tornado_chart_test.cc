@@ -13,20 +13,28 @@
 namespace kestrune {
 namespace {
 
-TEST(TornadoChartTest, LargestCorrelationsFirstAndAtMostEight) {
+// A tenth of 100 realisations whose P50 is `p50`, with an interval 0.02
+// wide about it.
+QuantileData Median(double p50) {
+  return {p50, Interval{p50 - 0.01, p50 + 0.01}};
+}
+
+TEST(TornadoChartTest, RowsInTheirOrderAtMostEightWithBars) {
   PageData d = ExamplePage();
-  const double correlations[] = {0.1, -0.9, 0.5, 0.3,  -0.2, 0.05,
-                                 0.6, -0.7, 0.4, 0.35, 0.0};
+  const double swings[] = {0.09,   -0.07, 0.06, 0.05, 0.04,
+                           -0.035, 0.03,  0.02, 0.01, 0.005};
   d.sensitivity->clear();
-  for (double r : correlations) {
+  for (double w : swings) {
     d.sensitivity->push_back(
-        {"q" + FormatFixed(r, 2), "",
-         r == 0.0 ? std::nullopt : std::optional<double>(r),
-         TenthGroups{0.08f, 0.12f, 0.10f, 0.14f}});
+        {"q" + FormatFixed(w, 3), "higher", w * 5,
+         TenthGroups{100, Median(0.1 - w / 2), 100, Median(0.1 + w / 2)}});
   }
+  // An input without bars in the middle is left out.
+  d.sensitivity->insert(d.sensitivity->begin() + 2,
+                        {"constant", "", std::nullopt, std::nullopt});
   std::string svg = TornadoChart(d);
-  const char* order[] = {"q-0.90", "q-0.70", "q0.60", "q0.50",
-                         "q0.40",  "q0.35",  "q0.30", "q-0.20"};
+  const char* order[] = {"q0.090", "q-0.070", "q0.060", "q0.050",
+                         "q0.040", "q-0.035", "q0.030", "q0.020"};
   size_t at = 0;
   for (const char* name : order) {
     size_t next = svg.find(std::string(">") + name + "</text>");
@@ -34,40 +42,43 @@ TEST(TornadoChartTest, LargestCorrelationsFirstAndAtMostEight) {
     EXPECT_GT(next, at) << name;
     at = next;
   }
-  for (const char* left_out : {"q0.10", "q0.05", "q0.00"}) {
+  for (const char* left_out : {"q0.010", "q0.005", "constant"}) {
     EXPECT_EQ(svg.find(std::string(">") + left_out + "<"), std::string::npos);
   }
   EXPECT_EQ(Count(svg, "<rect class=\"low-bar\""), 9u);  // 8 and the legend
-  EXPECT_NE(svg.find(">-0.90</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">+0.60</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">-0.35</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">+0.45</text>"), std::string::npos);
 }
 
-TEST(TornadoChartTest, BarsSpanEachGroupsP90ToP10) {
+TEST(TornadoChartTest, BarsRunFromTheOverallP50ToEachTenthsP50) {
   PageData d = ExamplePage();
-  d.p50 = 0.1f;
-  // P90 0.08 .. P10 0.12 for the lowest tenth; a highest tenth whose P90
-  // and P10 coincide still shows, two pixels wide. The axis: 0.08 .. 0.12
-  // over pixels 380..920, 13,500 pixels per unit of rate.
+  d.rates[1] = {0.1, std::nullopt};
+  // Low tenth 0.08 (0.07 to 0.09), high tenth 0.12 (0.11 to 0.13). The
+  // axis: 0.07 .. 0.13 over pixels 380..920, 9,000 pixels per unit of
+  // rate, so 0.08 is at 470, 0.1 at 650 and 0.12 at 830.
   d.sensitivity = std::vector<SensitivityRow>{
-      {"price", "USD/kWh", 0.5, TenthGroups{0.12f, 0.08f, 0.1f, 0.1f}}};
+      {"price", "higher", 0.5,
+       TenthGroups{100, Median(0.08), 100, Median(0.12)}}};
   std::string svg = TornadoChart(d);
-  EXPECT_NE(svg.find("<rect class=\"low-bar\" x=\"380\" y=\""),
-            std::string::npos);
-  EXPECT_EQ(AttributeNear(svg, "<rect class=\"low-bar\" x=\"380\"", "width"),
-            "540");
-  EXPECT_EQ(AttributeNear(svg, "<rect class=\"high-bar\" x=\"649\"", "width"),
-            "2");
+  EXPECT_EQ(AttributeNear(svg, "<rect class=\"low-bar\" x=\"470\"", "width"),
+            "180");
+  EXPECT_EQ(AttributeNear(svg, "<rect class=\"high-bar\" x=\"650\"", "width"),
+            "180");
+  EXPECT_EQ(AttributeNear(svg, "<line class=\"whisker\" x1=\"380\"", "x2"),
+            "560");
+  EXPECT_EQ(AttributeNear(svg, "<line class=\"whisker\" x1=\"740\"", "x2"),
+            "920");
   EXPECT_EQ(AttributeNear(svg, "<line class=\"p50-line\" x1=\"650\"", "x2"),
             "650");
-  EXPECT_NE(svg.find(">price, USD/kWh</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">price</text>"), std::string::npos);
 }
 
 TEST(TornadoChartTest, LongNamesTakeTwoLinesAndAreCutShort) {
   PageData d = ExamplePage();
   (*d.sensitivity)[0].name =
       "Drilling of the wells of the second sequence taken together with "
-      "their make-up wells and every other well drilled in the field";
-  (*d.sensitivity)[0].unit = "years";
+      "their make-up wells and every other well drilled in the field, "
+      "years";
   std::string svg = TornadoChart(d);
   // 274 pixels of room hold 35 characters at an estimated 7.8 each.
   EXPECT_NE(svg.find(">Drilling of the wells of the second</text>"),

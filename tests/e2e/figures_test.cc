@@ -1,0 +1,220 @@
+// The figures a scripted run adds to the report, checked from its own data
+// files: rows that give back their own rates, realisations without a rate
+// counted, impossible draws warned of, and yearly means that agree with an
+// exact recomputation from the rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "economics/cash_flow.h"
+#include "economics/solver.h"
+#include "program_runner.h"
+#include "project_files.h"
+#include "textio/scratch_dir_testutil.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::CopyProjectWith;
+using e2e::Fields;
+using e2e::RunProgram;
+using e2e::RunResult;
+using e2e::SplitLines;
+
+// Runs `args` in `work` with no console input.
+RunResult RunIn(const fs::path& work, const std::vector<std::string>& args) {
+  WriteBytes(work / "empty", "");
+  return RunProgram(work, work / "empty", RLIM_INFINITY, args);
+}
+
+// The column of `name` in a CSV header.
+size_t Column(const std::vector<std::string>& header, const std::string& name) {
+  auto at = std::find(header.begin(), header.end(), name);
+  EXPECT_NE(at, header.end()) << name;
+  return static_cast<size_t>(at - header.begin());
+}
+
+// Every row holds its own year count and every one of its years; solved in
+// order, carrying the rate interval from row to row as the run does, each
+// row's flows give back its own rate of return to the bit.
+TEST(FiguresTest, CsvRowsGiveBackTheirOwnRates) {
+  const ScratchDir work;
+  CopyProjectWith(e2e::kExampleProject, work.path(), "p.dat", {{43, "3000"}});
+  RunResult run =
+      RunIn(work.path(), {"--seed", "5", "-q", "--csv", "rows.csv", "p.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
+  ASSERT_EQ(rows.size(), 3001u);
+  const std::vector<std::string> header = Fields(rows[0]);
+  const size_t first_year = Column(header, "year_1_musd");
+  const size_t years = Column(header, "years");
+  RateInterval interval{0.05f, 0.25f};
+  int shortest = 60, longest = 0;
+  for (size_t k = 1; k < rows.size(); ++k) {
+    const std::vector<std::string> f = Fields(rows[k]);
+    ASSERT_EQ(f.size(), header.size());
+    CashFlow block1;
+    block1.nyear = std::stoi(f[years]);
+    shortest = std::min(shortest, block1.nyear);
+    longest = std::max(longest, block1.nyear);
+    for (size_t i = first_year; i < first_year + 60 && i < f.size(); ++i) {
+      const auto year = static_cast<int>(i - first_year) + 1;
+      if (header[i] != "year_" + std::to_string(year) + "_musd") break;
+      // Cells past the row's own years are empty.
+      EXPECT_EQ(f[i].empty(), year > block1.nyear) << k << " " << year;
+      if (year <= block1.nyear)
+        block1.cf[year - 1] = std::strtof(f[i].c_str(), nullptr);
+    }
+    SolveResult solved =
+        SolveRateOfReturn(block1, interval.r1, interval.r2, 0.0001f);
+    ASSERT_FALSE(solved.not_feasible) << k;
+    EXPECT_EQ(std::bit_cast<uint32_t>(solved.irr),
+              std::bit_cast<uint32_t>(std::strtof(f[1].c_str(), nullptr)))
+        << "row " << k;
+  }
+  // The year counts vary, or the test shows nothing.
+  EXPECT_LT(shortest, longest);
+  EXPECT_EQ(header[first_year + longest - 1],
+            "year_" + std::to_string(longest) + "_musd");
+}
+
+// A wide electricity price: some realisations have no rate of return in
+// the interval. Without --keep-going the run ends there, as before; with
+// it, they are counted, with an exact interval for their share.
+TEST(FiguresTest, KeepGoingCountsRealisationsWithoutARate) {
+  const ScratchDir work;
+  CopyProjectWith(e2e::kExampleProject, work.path(), "p.dat",
+                  {{38, "0.02 0.05 0.08"}, {43, "10000"}});
+  RunResult stopped = RunIn(work.path(), {"--seed", "1", "-q", "p.dat"});
+  EXPECT_EQ(stopped.status, 5);
+  EXPECT_NE(stopped.err.find("has no rate of return in the interval: the "
+                             "project is not feasible"),
+            std::string::npos);
+
+  RunResult going =
+      RunIn(work.path(), {"--seed", "1", "--keep-going", "--json", "out.json",
+                          "--csv", "rows.csv", "p.dat"});
+  ASSERT_EQ(going.status, 0) << going.err;
+  nlohmann::json json = nlohmann::json::parse(ReadBytes(work / "out.json"));
+  const nlohmann::json& without = json["rate_of_return"]["without_rate"];
+  const int64_t count = without["count"].get<int64_t>();
+  EXPECT_GT(count, 0);
+  EXPECT_DOUBLE_EQ(without["share"].get<double>(), count / 10000.0);
+  EXPECT_LT(without["lower"].get<double>(), without["share"].get<double>());
+  EXPECT_GT(without["upper"].get<double>(), without["share"].get<double>());
+  EXPECT_TRUE(json["keep_going"].get<bool>());
+  // No histogram: the report's needs every rate.
+  EXPECT_FALSE(json.contains("histogram"));
+  // The rows without a rate have an empty rate cell.
+  std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
+  int64_t empty = 0;
+  for (size_t k = 1; k < rows.size(); ++k) empty += Fields(rows[k])[1].empty();
+  EXPECT_EQ(empty, count);
+  // Standard output: the heading and the well field (as the dialogue shows
+  // before it stops), then the figures, with a line for the realisations
+  // without a rate.
+  std::vector<std::string> out = SplitLines(going.out);
+  ASSERT_EQ(out.size(), 8u) << going.out;
+  EXPECT_NE(out[3].find("production wells"), std::string::npos);
+  EXPECT_EQ(
+      out[6].rfind(std::to_string(count) + " of 10,000 realisations (", 0), 0u)
+      << out[6];
+  EXPECT_NE(going.err.find(std::to_string(count) +
+                           " of 10000 realisations have no rate of return in "
+                           "the interval; the report's tables need every rate "
+                           "and are not written\n"),
+            std::string::npos);
+}
+
+// A capacity factor whose upper value lies above 1: the draws above 1 are
+// counted, warned of once, and kept as drawn.
+TEST(FiguresTest, ImpossibleDrawsAreWarnedOfOncePerQuantity) {
+  const ScratchDir work;
+  CopyProjectWith(e2e::kExampleProject, work.path(), "p.dat",
+                  {{32, "0.8 0.95 1.05"}, {43, "500"}});
+  RunResult run = RunIn(work.path(), {"--seed", "3", "-q", "--json", "out.json",
+                                      "--csv", "rows.csv", "p.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
+  const size_t column = Column(Fields(rows[0]), "capacity_factor_fraction");
+  int64_t above_one = 0;
+  for (size_t k = 1; k < rows.size(); ++k) {
+    above_one += std::strtof(Fields(rows[k])[column].c_str(), nullptr) > 1.0f;
+  }
+  EXPECT_GT(above_one, 100);
+  const std::string line =
+      "kestrune: p.dat: Capacity factor: " + std::to_string(above_one) +
+      " of 500 realisations drew a value outside its physical range (0 to 1 "
+      "fraction); the draws are not clipped\n";
+  EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Capacity factor"), run.err.rfind("Capacity factor"));
+  nlohmann::json json = nlohmann::json::parse(ReadBytes(work / "out.json"));
+  for (const nlohmann::json& q : json["impossible_draws"]) {
+    if (q["quantity"] == "capacity_factor") {
+      EXPECT_EQ(q["realisations"].get<int64_t>(), above_one);
+    }
+  }
+}
+
+// A million realisations: the report's single-precision sums drift, the
+// data outputs' yearly means and spreads agree with a double-precision
+// recomputation from the rows to 1e-9 relative.
+TEST(LongRunTest, YearlyFiguresAgreeWithTheRowsOfAMillionRealisations) {
+  const ScratchDir work;
+  constexpr int kRealisations = 1000000;
+  CopyProjectWith(e2e::kExampleProject, work.path(), "p.dat",
+                  {{43, std::to_string(kRealisations)}});
+  RunResult run = RunIn(work.path(), {"--seed", "1", "-q", "--json", "out.json",
+                                      "--csv", "rows.csv", "p.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  nlohmann::json json = nlohmann::json::parse(ReadBytes(work / "out.json"));
+  const nlohmann::json& years = json["cash_flow_musd"];
+  const size_t count = years.size();
+  std::vector<double> sum(count, 0), sum_sq(count, 0);
+  std::vector<std::vector<float>> flows(count);
+  {
+    std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
+    ASSERT_EQ(rows.size(), kRealisations + 1u);
+    const size_t first = Column(Fields(rows[0]), "year_1_musd");
+    for (std::vector<float>& f : flows) f.reserve(kRealisations);
+    for (size_t k = 1; k < rows.size(); ++k) {
+      const std::vector<std::string> f = Fields(rows[k]);
+      for (size_t i = 0; i < count; ++i) {
+        // An empty cell: the project has ended, a flow of 0.
+        flows[i].push_back(std::strtof(f[first + i].c_str(), nullptr));
+      }
+    }
+  }
+  int drifting = 0;
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE("year " + std::to_string(i + 1));
+    double s = 0;
+    for (float x : flows[i]) s += x;
+    const double mean = s / kRealisations;
+    double sq = 0;
+    for (float x : flows[i]) sq += (x - mean) * (x - mean);
+    const double spread = std::sqrt(sq / (kRealisations - 1));
+    const double exact = years[i]["mean_before_deduction"].get<double>();
+    EXPECT_NEAR(exact, mean, 1e-9 * std::fabs(mean));
+    EXPECT_NEAR(years[i]["spread"].get<double>(), spread, 1e-9 * spread);
+    if (years[i].contains("report")) {
+      const double single =
+          years[i]["report"]["mean_before_deduction"].get<double>();
+      drifting += std::fabs(single - mean) > 1e-5 * std::fabs(mean);
+    }
+  }
+  // The report's own sums drift in several years, which is what the exact
+  // figures are for.
+  EXPECT_GT(drifting, 3);
+}
+
+}  // namespace
+}  // namespace kestrune
