@@ -65,6 +65,12 @@ struct Range {
   bool Holds(double v) const {
     return (!low || v >= *low) && (!high || v <= *high);
   }
+  // For a single-precision value: the ends as the file's reader would
+  // read them, so that a value written as an end lies within.
+  bool HoldsReal(float v) const {
+    return (!low || v >= static_cast<float>(*low)) &&
+           (!high || v <= static_cast<float>(*high));
+  }
 };
 
 // The field of Project a quantity fills: exactly one pointer is set.
@@ -79,7 +85,8 @@ struct ProjectField {
 };
 
 struct ProjectQuantity {
-  const char* name;  // as every output names it: the field's name
+  const char* name;   // as every output names it: the field's name
+  const char* label;  // a few words for a label line
   ProjectField field;
   int record;  // the value record, 1..49
   int item;    // its first item on that record, from 1
@@ -157,10 +164,18 @@ using ProjectValues = std::array<QuantityValue, kProjectQuantityCount>;
 Project ProjectOf(const ProjectValues& values);
 
 // The value as the file would hold it: reals as the shortest decimal that
-// reads back to the same single-precision value ("0.1", "1e-05", "inf",
-// "nan"), a triple's three separated by blanks.
+// reads back to the same single-precision value, without an exponent up to
+// 12 characters ("0.1", "0.00001", "1.5e+20", "inf", "nan"), a triple's
+// three separated by blanks.
 std::string ValueText(const ProjectQuantity& q, const QuantityValue& value);
 std::string RealText(float value);
+
+// A number of the table as text: the shortest that reads back ("0.005",
+// "1e+07").
+std::string NumberText(double value);
+
+// "1 to 50", "0 or more", "1 or less", "any".
+std::string RangeText(const Range& range);
 
 // True when the two values are the same bits, not-a-number included.
 bool SameValue(const ProjectQuantity& q, const QuantityValue& a,
