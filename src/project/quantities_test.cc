@@ -93,7 +93,11 @@ TEST(QuantitiesTest, ValuesAsTheFileWouldHoldThem) {
   const ProjectQuantity& acc = *FindQuantity("acc");
   const ProjectQuantity& nreal = *FindQuantity("nreal");
   EXPECT_EQ(ValueText(wellmw, {{4, 6.5f, 0.1f}, 0}), "4 6.5 0.1");
-  EXPECT_EQ(ValueText(acc, {{1e-5f, 0, 0}, 0}), "1e-05");
+  // Without an exponent while that takes at most 12 characters.
+  EXPECT_EQ(ValueText(acc, {{1e-5f, 0, 0}, 0}), "0.00001");
+  EXPECT_EQ(RealText(1e-10f), "0.0000000001");
+  EXPECT_EQ(RealText(1e-11f), "1e-11");
+  EXPECT_EQ(RealText(1.5e20f), "1.5e+20");
   EXPECT_EQ(ValueText(nreal, {{}, -17}), "-17");
   EXPECT_EQ(RealText(-0.0f), "-0");
   EXPECT_EQ(RealText(std::numeric_limits<float>::infinity()), "inf");
