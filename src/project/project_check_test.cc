@@ -205,6 +205,7 @@ TEST(ProjectCheckTest, MistakesOfTheLayout) {
   std::vector<std::string> dropped = clean;
   dropped.erase(dropped.begin() + 4);
   std::vector<std::string> cut(clean.begin(), clean.begin() + 30);
+  std::vector<std::string> empty;
   std::vector<std::string> split = clean;
   split[2] = "55 7.5";
   split[3] = "48 0.1 0.3";
@@ -230,6 +231,10 @@ TEST(ProjectCheckTest, MistakesOfTheLayout) {
        cut,
        {"p.dat: record 31: error: End of file: the file ends after record "
         "30, where a project file has 49 records"}},
+      {"empty",
+       empty,
+       {"p.dat: record 1: error: End of file: the file is empty, where a "
+        "project file has 49 records"}},
       {"values split over two lines",
        split,
        {"p.dat: record 3: notice: deadline: the record ends before item 3, "

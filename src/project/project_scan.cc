@@ -334,9 +334,13 @@ ProjectScan ScanProject(const ProjectText& text) {
       Finding f;
       f.record = line;
       if (!on.empty()) f.names = on.front().name;
-      f.text = "End of file: the file ends after record " +
-               std::to_string(text.record_count()) + ", where a project " +
-               "file has " + std::to_string(kProjectRecords) + " records";
+      f.text =
+          "End of file: the file " +
+          (text.record_count() == 0
+               ? std::string("is empty")
+               : "ends after record " + std::to_string(text.record_count())) +
+          ", where a project file has " + std::to_string(kProjectRecords) +
+          " records";
       scan.findings.push_back(f);
       scan.readable = false;
       break;
