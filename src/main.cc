@@ -1,7 +1,8 @@
 // kestrune: Monte Carlo estimate of the economics of a geothermal power
 // project. Without arguments the program is the console dialogue: it asks
 // for a seed, a project file and an output file. With arguments it is a
-// scripted run of the project file they name (see cli/options.h).
+// scripted run of the project file they name (see cli/options.h), unless
+// the first names a command on project files (see cli/project_commands.h).
 #include <unistd.h>
 
 #include <cfloat>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/project_commands.h"
 #include "cli/scripted_run.h"
 #include "dialogue/main_pass.h"
 #include "run/engine.h"
@@ -45,8 +47,11 @@ int RunDialogue() {
 int RunCommandLine(int argc, char** argv) {
   kestrune::FdSink out(STDOUT_FILENO);
   kestrune::FdSink err(STDERR_FILENO);
-  kestrune::CommandLine line =
-      kestrune::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  std::vector<std::string> args(argv, argv + argc);
+  if (kestrune::IsProjectCommand(args[1])) {
+    return kestrune::RunProjectCommand(args, out, err);
+  }
+  kestrune::CommandLine line = kestrune::ParseCommandLine(args);
   (void)out.Write(line.out.data(), line.out.size());
   (void)err.Write(line.err.data(), line.err.size());
   if (!line.options) return line.status;

@@ -15,6 +15,14 @@ A scripted run writes the report's records on standard output (unless
 --quiet, or a data file goes to standard output), warnings and errors on
 standard error, one line each.
 
+Commands on project files (kestrune COMMAND --help for each):
+  kestrune describe [--json] PROJECT
+  kestrune check PROJECT
+  kestrune set PROJECT NAME=VALUE... -o OUT [--force]
+  kestrune new OUT [--force]
+  kestrune schema
+A project file named like a command runs as ./NAME or after --.
+
 Exit status:
   0  done
   1  a failure of the machine (storage, a refused write to the console)

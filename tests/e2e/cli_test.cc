@@ -206,6 +206,43 @@ TEST(ScriptedRunTest, DataFilesAgreeWithTheReport) {
   }
 }
 
+// A new project runs; a project written by set runs as the same project
+// edited by hand.
+TEST(ProjectCommandsTest, NewAndChangedProjectsRun) {
+  const ScratchDir work;
+  WriteBytes(work / "empty", "");
+  RunResult made = RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                              {"new", "new.dat"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  RunResult run = RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                             {"--seed", "1", "--quiet", "new.dat"});
+  EXPECT_EQ(run.status, 0);
+  // Standard error holds at most warnings of draws outside a quantity's
+  // physical range (a rare make-up well of negative output).
+  for (const std::string& line : SplitLines(run.err)) {
+    EXPECT_NE(line.find("outside its physical range"), std::string::npos)
+        << line;
+  }
+
+  CopyProject(kExample, work.path(), "p.dat", 200);
+  RunResult set = RunProgram(
+      work.path(), work / "empty", RLIM_INFINITY,
+      {"set", "p.dat", "life=25", "price=0.045,0.05,0.065", "-o", "q.dat"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  std::string text = ReadBytes(work / "p.dat");
+  text.replace(text.find("\n30\n") + 1, 2, "25");
+  text.replace(text.find("0.04 0.05 0.06"), 14, "0.045 0.05 0.065");
+  WriteBytes(work / "r.dat", text);
+  EXPECT_EQ(ReadBytes(work / "q.dat"), text);
+  RunResult changed = RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                                 {"--seed", "3", "q.dat"});
+  RunResult edited = RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                                {"--seed", "3", "r.dat"});
+  EXPECT_EQ(changed.status, 0);
+  EXPECT_NE(changed.out.find("IRR"), std::string::npos);
+  EXPECT_EQ(changed.out, edited.out);
+}
+
 // Runs the program with standard error on a pseudo-terminal and standard
 // output into `out_file`; returns what the terminal received.
 std::string RunOnTerminal(const fs::path& work, const fs::path& stdin_path,
