@@ -72,9 +72,19 @@ RunAnalysis AnalyseRun(const Project& project, const ProjectRun& run,
   a.rates = FigureRates(rates);
   a.precision =
       AnalysePrecision(rates, project, a.rates, settings.wanted_half_width);
-  if (log.keep_drivers) {
+  std::vector<SensitivityInput> drivers;
+  if (log.keep_drivers) drivers = DriverInputs(log, project);
+  if (!drivers.empty()) {
     std::vector<double> results(rates.begin(), rates.end());
-    a.sensitivity = AnalyseSensitivity(DriverInputs(log, project), results);
+    a.sensitivity = AnalyseSensitivity(drivers, results);
+  }
+  if (log.keep_metrics && log.keep_schedule) {
+    DecisionSettings decision;
+    decision.discount_rate = log.discount_rate;
+    decision.hurdle = settings.hurdle;
+    decision.classes = project.nclass;
+    a.decision = AnalyseDecision(log, rates, run.outcomes.table(),
+                                 a.longest_year, drivers, decision);
   }
   return a;
 }

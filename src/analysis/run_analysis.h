@@ -23,6 +23,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/decision.h"
 #include "analysis/precision.h"
 #include "analysis/proportion.h"
 #include "analysis/sensitivity.h"
@@ -74,10 +75,13 @@ struct RunAnalysis {
   std::optional<RateFigures> commissioning_year;
   // Realisations that drew an impossible value of each quantity.
   std::array<int64_t, kQuantityCount> impossible{};
+  // The decision figures (when the run kept them).
+  std::optional<DecisionFigures> decision;
 };
 
 struct AnalysisSettings {
   double wanted_half_width = kDefaultPrecision;
+  double hurdle = 0.1;  // the rate of return to compare with
 };
 
 RunAnalysis AnalyseRun(const Project& project, const ProjectRun& run,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,11 +31,10 @@ ProjectRun KeptRun(Project p, int32_t nreal, int threads = 1,
   RunSettings settings;
   settings.threads = threads;
   settings.keep_going = keep_going;
-  return RunProject(p, 17, Outcomes(nreal), records, events, settings,
-                    {.schedule = true,
-                     .quantities = true,
-                     .drivers = true,
-                     .impossible = true});
+  Keep keep;
+  keep.schedule = keep.quantities = keep.drivers = keep.impossible = true;
+  keep.metrics_at = 0.1;
+  return RunProject(p, 17, Outcomes(nreal), records, events, settings, keep);
 }
 
 std::vector<float> Rates(const ProjectRun& run) {
@@ -234,6 +234,135 @@ TEST(KeepGoingTest, RealisationsWithoutARateAreCounted) {
   EXPECT_EQ(below_any, run.end.no_rate);
   // The same realisations on one thread.
   EXPECT_EQ(Rates(KeptRun(p, 10000, 1, true)), Rates(run));
+}
+
+// Keeping the decision figures reads what the model forms anyway: no
+// rate, cash flow or year count changes, on one thread or three.
+TEST(DecisionFiguresTest, KeepingThemChangesNothingElse) {
+  Project p = ExampleProject();
+  p.nreal = 1200;
+  DiscardedRecords records;
+  IgnoredEvents events;
+  for (int threads : {1, 3}) {
+    RunSettings settings;
+    settings.threads = threads;
+    ProjectRun plain =
+        RunProject(p, 9, Outcomes(p.nreal), records, events, settings);
+    Keep keep;
+    keep.schedule = true;
+    keep.metrics_at = 0.08;
+    ProjectRun kept =
+        RunProject(p, 9, Outcomes(p.nreal), records, events, settings, keep);
+    EXPECT_EQ(Rates(plain), Rates(kept));
+    EXPECT_TRUE(std::equal(plain.outcomes.column(1),
+                           plain.outcomes.column(1) + 60 * 1200,
+                           kept.outcomes.column(1)));
+    EXPECT_EQ(plain.figures->p50, kept.figures->p50);
+    ASSERT_EQ(kept.log.npv.size(), 1200u);
+    EXPECT_EQ(kept.log.discount_rate, 0.08);
+  }
+}
+
+// P(NPV(d) < 0) is the share of rates of return below d, but for
+// realisations whose rate lies within the solver's accuracy of d: there the
+// bisection's point and the sign of NPV may disagree.
+TEST(DecisionFiguresTest, LossesAreTheRatesBelowTheDiscountRate) {
+  Project p = ExampleProject();
+  const double d = 0.11;
+  p.nreal = 4000;
+  DiscardedRecords records;
+  IgnoredEvents events;
+  Keep keep;
+  keep.schedule = true;
+  keep.metrics_at = d;
+  ProjectRun run = RunProject(p, 23, Outcomes(p.nreal), records, events,
+                              RunSettings{}, keep);
+  int64_t below = 0, losses = 0, near = 0, disagree = 0;
+  for (int32_t k = 1; k <= p.nreal; ++k) {
+    const bool rate_below = run.outcomes.irr(k) < d;
+    const bool loss = run.log.npv[k - 1] < 0;
+    below += rate_below;
+    losses += loss;
+    if (std::fabs(run.outcomes.irr(k) - d) <= p.acc) {
+      ++near;
+    } else {
+      disagree += rate_below != loss;
+    }
+  }
+  EXPECT_EQ(disagree, 0);
+  EXPECT_LE(std::abs(below - losses), near);
+  EXPECT_GT(below, 400);  // the test shows something
+  AnalysisSettings settings;
+  settings.hurdle = d;
+  RunAnalysis a = AnalyseRun(p, run, settings);
+  ASSERT_TRUE(a.decision.has_value());
+  EXPECT_EQ(a.decision->npv_below_zero.count, losses);
+  EXPECT_EQ(a.decision->below_hurdle.count, below);
+}
+
+// Every triple flat: one realisation's worth, the same in every
+// realisation. The project: 14 production wells of 4.8 MW (67.2 MW for a
+// target of 66) bring up 14 * 108 = 1512 t/h of brine, which 7 reinjection
+// wells of 300 * 0.8 = 240 t/h take; 21 wells, sequences of 10 and 11
+// drilled in 1/6 year each from the end of the preparation stage (2
+// years); the plant takes 2 years, so commissioning is at 4.0, the
+// deadline, without a penalty. Costs: preparation 10 over years 1 and 2;
+// the wells 3 each, 12 in year 3 and 9 in year 4; the plant 70 over years
+// 3 and 4; the make-up batches of
+// 3 wells (11 MW needed, 4.8 MW each) 9 each in years 13 and 21; O&M 2.5 a
+// year in years 5..34, escalating at 3 %. Energy: 0.9 * 8766 * 55 =
+// 433,917 MWh in each of years 5..34 (the last year, 35, runs for none of
+// its share).
+TEST(DecisionFiguresTest, LevelisedCostOfADeterministicProjectByHand) {
+  Project p = ExampleProject();
+  for (Triple* t : {&p.prepdur, &p.prepcost, &p.wellmw, &p.dryness, &p.reinjcap,
+                    &p.welldur, &p.wellcost, &p.plantdur, &p.plantcost,
+                    &p.capfac, &p.priceesc, &p.omesc, &p.price, &p.omcost}) {
+    *t = {(*t)[1], (*t)[1], (*t)[1]};
+  }
+  p.nreal = 3;
+  const double d = 0.1;
+  auto run_at = [&](const Project& project) {
+    DiscardedRecords records;
+    IgnoredEvents events;
+    Keep keep;
+    keep.schedule = true;
+    keep.metrics_at = d;
+    return RunProject(project, 1, Outcomes(project.nreal), records, events,
+                      RunSettings{}, keep);
+  };
+  ProjectRun run = run_at(p);
+  EXPECT_EQ(run.field.nprod, 14);
+  EXPECT_EQ(run.field.ninj, 7);
+  EXPECT_EQ(run.log.tcom[0], 4.0f);
+  auto pv = [d](int year, double amount) {
+    return amount / std::pow(1 + d, year - 1);
+  };
+  double cost = pv(1, 5) + pv(2, 5) + pv(3, 12 * 3 + 35) + pv(4, 9 * 3 + 35) +
+                pv(13, 9) + pv(21, 9);
+  double energy = 0;
+  for (int year = 5; year <= 34; ++year) {
+    cost += pv(year, 2.5 * std::pow(1.03, year - 5));
+    energy += pv(year, 0.9 * 8766.0 * 55.0);
+  }
+  const double by_hand = cost * 1000 / energy;
+  // The flows are single-precision sums: agreement to about 1e-6.
+  EXPECT_NEAR(run.log.levelised_cost[0], by_hand, 1e-6 * by_hand);
+  EXPECT_EQ(run.log.levelised_cost[1], run.log.levelised_cost[0]);
+
+  // Sold at that cost, without escalations and without the penalty, the
+  // electricity pays every cost: NPV 0, within the rounding of the
+  // single-precision flows (a few units of 1e-7 of flows of 10 to 100).
+  Project at_cost = p;
+  at_cost.priceesc = {0, 0, 0};
+  at_cost.omesc = {0, 0, 0};
+  at_cost.penalty = 0;
+  ProjectRun first = run_at(at_cost);
+  const auto price = static_cast<float>(first.log.levelised_cost[0]);
+  at_cost.price = {price, price, price};
+  ProjectRun sold = run_at(at_cost);
+  EXPECT_NEAR(sold.log.npv[0], 0.0, 2e-4);
+  EXPECT_NEAR(sold.log.levelised_cost[0], price, 1e-7);
 }
 
 }  // namespace

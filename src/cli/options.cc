@@ -81,6 +81,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("--threads", options.threads,
                  "Threads for the realisations (default: every processor "
                  "the run may use); the results do not depend on it");
+  app.add_option("--discount", options.discount,
+                 "Discount rate of the net present value and the levelised "
+                 "cost, a fraction per year (default 0.10)");
+  double hurdle = 0;
+  app.add_option("--hurdle", hurdle,
+                 "Rate of return to beat: the share of realisations below "
+                 "it is reported (default: the discount rate)");
   app.add_option("--precision", options.precision,
                  "Wanted half-width of the 95 % interval of P50, for the "
                  "realisations estimate (default 0.001)");
@@ -120,6 +127,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!(options.precision > 0.0) || !std::isfinite(options.precision)) {
     return Usage("--precision: it must be a number above 0");
+  }
+  if (!(options.discount > -1.0) || !std::isfinite(options.discount)) {
+    return Usage("--discount: it must be a number above -1");
+  }
+  if (app.count("--hurdle") != 0) {
+    if (!std::isfinite(hurdle)) {
+      return Usage("--hurdle: it must be a finite number");
+    }
+    options.hurdle = hurdle;
   }
   int to_stdout =
       (options.csv == "-") + (options.json == "-") + (options.html == "-");

@@ -37,6 +37,10 @@ struct Options {
   double precision = 0.001;  // wanted half-width of the P50 interval
   // A realisation without a rate of return is counted, not fatal.
   bool keep_going = false;
+  double discount = 0.1;         // the discount rate of NPV and levelised cost
+  std::optional<double> hurdle;  // the rate of return to beat; the
+                                 // discount rate when not given
+  double hurdle_rate() const { return hurdle.value_or(discount); }
 };
 
 // What the command line asks for: a run with its options, or an answer

@@ -45,6 +45,24 @@ TEST(CommandLineTest, KeepGoingIsNotForTheReportFile) {
             "of return (see kestrune --help)\n");
 }
 
+TEST(CommandLineTest, DiscountAndHurdle) {
+  CommandLine line = Parse({"--discount", "0.08", "p.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->discount, 0.08);
+  EXPECT_EQ(line.options->hurdle_rate(), 0.08);  // the discount rate
+  line = Parse({"--discount", "0.08", "--hurdle", "0.12", "p.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->hurdle_rate(), 0.12);
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--discount", "-1", "p.dat"},
+        {"--discount", "inf", "p.dat"},
+        {"--hurdle", "nan", "p.dat"}}) {
+    CommandLine refused = Parse(bad);
+    EXPECT_FALSE(refused.options.has_value()) << bad[1];
+    EXPECT_EQ(refused.status, kExitUsage);
+  }
+}
+
 TEST(CommandLineTest, Defaults) {
   CommandLine line = Parse({"p.dat"});
   ASSERT_TRUE(line.options.has_value());
@@ -53,6 +71,8 @@ TEST(CommandLineTest, Defaults) {
   EXPECT_EQ(line.options->precision, 0.001);
   EXPECT_FALSE(line.options->quiet);
   EXPECT_FALSE(line.options->keep_going);
+  EXPECT_EQ(line.options->discount, 0.1);
+  EXPECT_EQ(line.options->hurdle_rate(), 0.1);
   EXPECT_EQ(line.options->report, "");
 }
 

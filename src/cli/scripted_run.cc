@@ -15,8 +15,8 @@
 #include "outputs/json.h"
 #include "outputs/number_text.h"
 #include "outputs/page_data.h"
-#include "outputs/precision_text.h"
 #include "outputs/run_results.h"
+#include "outputs/summary_lines.h"
 #include "project/project_file.h"
 #include "run/outcomes.h"
 #include "run/progress.h"
@@ -244,10 +244,11 @@ int ScriptedRun::RunTheProject() {
   settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
   settings.keep_going = options_.keep_going;
   Keep keep;
-  keep.schedule = data_wanted();
+  keep.schedule = true;
   keep.quantities = csv_->wanted();
   keep.drivers = data_wanted();
   keep.impossible = true;
+  keep.metrics_at = options_.discount;
   ScriptedEvents events(console_.err, progress_, path);
   std::optional<ProjectRun> run;
   try {
@@ -295,6 +296,7 @@ void ScriptedRun::WarnOfImpossibleDraws(const RunAnalysis& analysis) {
 int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
   AnalysisSettings settings;
   settings.wanted_half_width = options_.precision;
+  settings.hurdle = options_.hurdle_rate();
   const RunAnalysis analysis = AnalyseRun(*project_, run, settings);
   if (!analysis.ranked) {
     Warn(

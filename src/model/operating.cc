@@ -82,11 +82,22 @@ void BookPenalty(const Project& project, float capfac, float price, float tcom,
 }
 
 float CommissioningYearAmount(const Project& project, float capfac, float price,
-                              float omcost, float frac1) {
+                              float omcost, float frac1, float* revenue_out) {
   float revenue = static_cast<float>(FullOutputValue(project, capfac, price) *
                                      frac1 / kMillionUsdPerMwhUsdPerKwh);
+  if (revenue_out != nullptr) *revenue_out = revenue;
   return static_cast<float>(revenue - static_cast<long double>(omcost) * frac1);
 }
+
+namespace {
+
+// The energy sold in a year operated for the share `share`, MWh.
+double EnergyMwh(const Project& project, float capfac, double share) {
+  return static_cast<double>(capfac) * static_cast<double>(kHoursPerYear) *
+         project.capacity * share;
+}
+
+}  // namespace
 
 namespace {
 
@@ -110,21 +121,23 @@ class PriceGrowth {
 
 // The year amounts below, with the price growth of year t given.
 float LaterYear(const Project& project, float capfac, float price,
-                long double price_growth, float omcost, float omesc,
-                int32_t t) {
+                long double price_growth, float omcost, float omesc, int32_t t,
+                float* revenue_out = nullptr) {
   float a = static_cast<float>(FullOutputValue(project, capfac, price));
   float revenue =
       static_cast<float>(price_growth * a / kMillionUsdPerMwhUsdPerKwh);
+  if (revenue_out != nullptr) *revenue_out = revenue;
   float om_growth = static_cast<float>(1.0L + omesc);
   return static_cast<float>(revenue - IntPower(om_growth, t) * omcost);
 }
 
 float LastYear(const Project& project, float capfac, float price,
                long double price_growth, float omcost, float omesc, float frac2,
-               int32_t t) {
+               int32_t t, float* revenue_out = nullptr) {
   float a = static_cast<float>(FullOutputValue(project, capfac, price) * frac2);
   float revenue =
       static_cast<float>(price_growth * a / kMillionUsdPerMwhUsdPerKwh);
+  if (revenue_out != nullptr) *revenue_out = revenue;
   float b = static_cast<float>(static_cast<long double>(omcost) * frac2);
   float om_growth = static_cast<float>(1.0L + omesc);
   return static_cast<float>(revenue - IntPower(om_growth, t) * b);
@@ -200,7 +213,8 @@ namespace {
 
 template <typename Source>
 int32_t BookYears(const Project& project, float tcom, int32_t ireal,
-                  Source& source, CashFlow& block1, DrawTally* tally) {
+                  Source& source, CashFlow& block1, DrawTally* tally,
+                  YearlyElectricity* electricity) {
   float capfac = Draw(source, project.capfac, tally, kCapacityFactor);
   // This first growth rate is redrawn below before anything uses it; its
   // deviate still belongs to the stream.
@@ -216,9 +230,14 @@ int32_t BookYears(const Project& project, float tcom, int32_t ireal,
   float frac1 = static_cast<float>(1.0L - YearFraction(tcom));
   float frac2 = static_cast<float>(1.0L - frac1);
   float omcost = Draw(source, project.omcost, tally, kOmCost);
-  BookAmount(block1, icom,
-             CommissioningYearAmount(project, capfac, price, omcost, frac1),
-             ireal);
+  float revenue = 0;
+  BookAmount(
+      block1, icom,
+      CommissioningYearAmount(project, capfac, price, omcost, frac1, &revenue),
+      ireal);
+  if (electricity != nullptr) {
+    electricity->Add(icom, revenue, EnergyMwh(project, capfac, frac1));
+  }
   block1.nyear = AddYears(AddYears(itcom, project.life), 1);
 
   float priceesc = Draw(source, project.priceesc, tally, kPriceEscalation);
@@ -232,8 +251,12 @@ int32_t BookYears(const Project& project, float tcom, int32_t ireal,
     omcost = Draw(source, project.omcost, tally, kOmCost);
     float omesc = Draw(source, project.omesc, tally, kOmEscalation);
     BookAmount(block1, year,
-               LaterYear(project, capfac, price, growth(t), omcost, omesc, t),
+               LaterYear(project, capfac, price, growth(t), omcost, omesc, t,
+                         &revenue),
                ireal);
+    if (electricity != nullptr) {
+      electricity->Add(year, revenue, EnergyMwh(project, capfac, 1.0));
+    }
   }
 
   // The last year draws its three values even when frac2 is 0.
@@ -242,10 +265,14 @@ int32_t BookYears(const Project& project, float tcom, int32_t ireal,
     price = Draw(source, project.price, tally, kPrice);
     omcost = Draw(source, project.omcost, tally, kOmCost);
     float omesc = Draw(source, project.omesc, tally, kOmEscalation);
-    BookAmount(
-        block1, block1.nyear,
-        LastYear(project, capfac, price, growth(t), omcost, omesc, frac2, t),
-        ireal);
+    BookAmount(block1, block1.nyear,
+               LastYear(project, capfac, price, growth(t), omcost, omesc, frac2,
+                        t, &revenue),
+               ireal);
+    if (electricity != nullptr) {
+      electricity->Add(block1.nyear, revenue,
+                       EnergyMwh(project, capfac, frac2));
+    }
   }
 
   float mktarget = MakeUpTarget(project);
@@ -260,14 +287,14 @@ int32_t BookYears(const Project& project, float tcom, int32_t ireal,
 
 int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
                            NormalSource& source, CashFlow& block1,
-                           DrawTally* tally) {
-  return BookYears(project, tcom, ireal, source, block1, tally);
+                           DrawTally* tally, YearlyElectricity* electricity) {
+  return BookYears(project, tcom, ireal, source, block1, tally, electricity);
 }
 
 int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
                            DeviateCursor& source, CashFlow& block1,
-                           DrawTally* tally) {
-  return BookYears(project, tcom, ireal, source, block1, tally);
+                           DrawTally* tally, YearlyElectricity* electricity) {
+  return BookYears(project, tcom, ireal, source, block1, tally, electricity);
 }
 
 }  // namespace kestrune

@@ -10,6 +10,7 @@
 #ifndef KESTRUNE_MODEL_OPERATING_H_
 #define KESTRUNE_MODEL_OPERATING_H_
 
+#include <array>
 #include <cstdint>
 
 #include "economics/cash_flow.h"
@@ -18,6 +19,24 @@
 #include "sampling/deviates.h"
 
 namespace kestrune {
+
+// The electricity a realisation's operating years sell, year y at index
+// y - 1: the revenue booked in the year's net amount (million USD, the
+// single-precision value the amount is formed from) and the energy sold
+// (MWh: capfac * 8766 h * capacity MW * the share of the year in
+// operation, in double precision; it does not escalate). Kept only when
+// asked for; keeping it changes no draw and no bit of the cash flow.
+struct YearlyElectricity {
+  std::array<double, kCashFlowYears> revenue{};
+  std::array<double, kCashFlowYears> energy_mwh{};
+
+  // Adds to year `year`, which the cash flow has already booked (so it lies
+  // in 1..60).
+  void Add(int32_t year, float revenue_musd, double energy) {
+    revenue[year - 1] += revenue_musd;
+    energy_mwh[year - 1] += energy;
+  }
+};
 
 // Penalty of one year of delay: capfac * 8766 * capacity * price / 1000 *
 // penalty, with `capfac` and `price` the drawn values.
@@ -38,8 +57,10 @@ void BookPenalty(const Project& project, float capfac, float price, float tcom,
 // Net amount of the commissioning year, operated for the share `frac1`:
 // revenue (capfac * 8766 * capacity * price * frac1 / 1000, rounded) less
 // omcost * frac1.
+// With `revenue`, also gives the revenue the amount is formed from.
 float CommissioningYearAmount(const Project& project, float capfac, float price,
-                              float omcost, float frac1);
+                              float omcost, float frac1,
+                              float* revenue = nullptr);
 
 // Net amount of a full operating year t years after the commissioning year:
 // (1 + priceesc)^t * (capfac * 8766 * capacity * price) / 1000, rounded,
@@ -105,13 +126,16 @@ inline constexpr int64_t kDeviatesBeforeBookingBeyondRecord = 5 + 3 * 61;
 // more than 10000 wells.
 // With `tally`, records every drawn value (the first priceesc, which is
 // never used, excepted).
+// With `electricity`, records each operating year's revenue and energy.
 int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
                            NormalSource& source, CashFlow& block1,
-                           DrawTally* tally = nullptr);
+                           DrawTally* tally = nullptr,
+                           YearlyElectricity* electricity = nullptr);
 // The same from deviates drawn beforehand, without a virtual call each.
 int32_t BookOperatingYears(const Project& project, float tcom, int32_t ireal,
                            DeviateCursor& source, CashFlow& block1,
-                           DrawTally* tally = nullptr);
+                           DrawTally* tally = nullptr,
+                           YearlyElectricity* electricity = nullptr);
 
 }  // namespace kestrune
 

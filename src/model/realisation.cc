@@ -108,7 +108,7 @@ namespace {
 template <typename Source>
 LastRealisation Build(const Project& project, const WellField& field,
                       Source& source, int32_t ireal, CashFlow& block1,
-                      DrawTally* tally) {
+                      DrawTally* tally, YearlyElectricity* electricity) {
   block1.cf.fill(0.0f);
   ActivityDraws draws = Activities(project, field, source, tally);
   Schedule schedule = LayOutSchedule(field, draws.dur);
@@ -117,8 +117,8 @@ LastRealisation Build(const Project& project, const WellField& field,
                ireal, block1);
   }
   float tcom = schedule.tend[field.nact - 1];
-  int32_t nmakeup =
-      BookOperatingYears(project, tcom, ireal, source, block1, tally);
+  int32_t nmakeup = BookOperatingYears(project, tcom, ireal, source, block1,
+                                       tally, electricity);
   return {tcom, nmakeup};
 }
 
@@ -126,14 +126,16 @@ LastRealisation Build(const Project& project, const WellField& field,
 
 LastRealisation BuildCashFlow(const Project& project, const WellField& field,
                               NormalSource& source, int32_t ireal,
-                              CashFlow& block1, DrawTally* tally) {
-  return Build(project, field, source, ireal, block1, tally);
+                              CashFlow& block1, DrawTally* tally,
+                              YearlyElectricity* electricity) {
+  return Build(project, field, source, ireal, block1, tally, electricity);
 }
 
 LastRealisation BuildCashFlow(const Project& project, const WellField& field,
                               DeviateCursor& source, int32_t ireal,
-                              CashFlow& block1, DrawTally* tally) {
-  return Build(project, field, source, ireal, block1, tally);
+                              CashFlow& block1, DrawTally* tally,
+                              YearlyElectricity* electricity) {
+  return Build(project, field, source, ireal, block1, tally, electricity);
 }
 
 namespace {

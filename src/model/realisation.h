@@ -13,6 +13,7 @@
 #include "economics/cash_flow.h"
 #include "model/drawn_quantities.h"
 #include "model/field_sizing.h"
+#include "model/operating.h"
 #include "project/project.h"
 #include "sampling/deviates.h"
 
@@ -70,13 +71,17 @@ struct LastRealisation {
 // Ends the run (ProgramEnd) where SpreadCost and BookOperatingYears do.
 // With `tally`, records every drawn quantity (see drawn_quantities.h).
 // Precondition: the field comes from SizeWellField.
+// With `electricity`, records each operating year's revenue and energy
+// (see operating.h).
 LastRealisation BuildCashFlow(const Project& project, const WellField& field,
                               NormalSource& source, int32_t ireal,
-                              CashFlow& block1, DrawTally* tally = nullptr);
+                              CashFlow& block1, DrawTally* tally = nullptr,
+                              YearlyElectricity* electricity = nullptr);
 // The same from deviates drawn beforehand, without a virtual call each.
 LastRealisation BuildCashFlow(const Project& project, const WellField& field,
                               DeviateCursor& source, int32_t ireal,
-                              CashFlow& block1, DrawTally* tally = nullptr);
+                              CashFlow& block1, DrawTally* tally = nullptr,
+                              YearlyElectricity* electricity = nullptr);
 
 // Draws from `stream` every deviate that the next realisation takes, in
 // the order BuildCashFlow takes them, and appends them to `deviates`: one

@@ -1,5 +1,7 @@
 #include "outputs/csv.h"
 
+#include <cmath>
+
 #include "model/drawn_quantities.h"
 #include "outputs/number_text.h"
 
@@ -23,6 +25,11 @@ std::string CsvHeader(const RunResults& results) {
   std::string text =
       "realisation,rate_of_return_per_year,commissioning_time_years,"
       "make_up_wells,years";
+  if (log.keep_metrics) {
+    text +=
+        ",npv_musd,levelised_cost_usd_per_kwh,payback_years,"
+        "discounted_payback_years,energy_mwh";
+  }
   for (int32_t i = 1; i <= results.analysis.longest_year; ++i) {
     text += ",year_" + std::to_string(i) + "_musd";
   }
@@ -50,6 +57,15 @@ std::string CsvRow(const RunResults& results, int32_t k) {
   text += ',';
   const int32_t own = log.nyear[k - 1];
   text += std::to_string(own);
+  if (log.keep_metrics) {
+    // A payback that never comes, or a cost without energy, is empty.
+    for (double v :
+         {log.npv[k - 1], log.levelised_cost[k - 1], log.payback[k - 1],
+          log.discounted_payback[k - 1], log.energy_mwh[k - 1]}) {
+      text += ',';
+      if (std::isfinite(v)) text += ShortestDecimal(v);
+    }
+  }
   for (int32_t i = 1; i <= results.analysis.longest_year; ++i) {
     text += ',';
     if (i <= own) text += ShortestDecimal(outcomes.cfs(i, k));

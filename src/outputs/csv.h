@@ -9,6 +9,13 @@
 //   commissioning_time_years    years from the start of the preparation
 //   make_up_wells               wells of its second make-up batch
 //   years                       its own year count
+//   npv_musd                    its net present value at the discount rate
+//   levelised_cost_usd_per_kwh  its levelised cost of electricity (empty
+//                               when it sells none)
+//   payback_years               its payback point, years from the start
+//   discounted_payback_years    the same of its discounted flows (both
+//                               empty when it never pays back)
+//   energy_mwh                  the energy it sells over its years
 //   year_Y_musd                 its net cash flow of year Y (million USD,
 //                               costs negative), for Y up to the longest
 //                               year count of the run; empty past the

@@ -202,6 +202,101 @@ Json ScheduleJson(const RunResults& r) {
   return j;
 }
 
+// A figure of the decision: a payback that never comes is "never".
+Json FigureValue(double value) {
+  if (value == kNever) return "never";
+  return Real(value);
+}
+
+Json FigureQuantileJson(const QuantileFigure& figure) {
+  Json j = {{"value", FigureValue(figure.value)}, {"rank", figure.rank}};
+  if (figure.interval) {
+    const QuantileInterval& i = *figure.interval;
+    j["interval"] = {
+        {"lower", FigureValue(i.lower)},      {"upper", FigureValue(i.upper)},
+        {"lower_rank", i.ranks.lower},        {"upper_rank", i.ranks.upper},
+        {"coverage", Real(i.ranks.coverage)}, {"exact", i.ranks.exact}};
+  } else {
+    j["interval"] = nullptr;
+  }
+  return j;
+}
+
+Json SummaryJson(const FigureSummary& s) {
+  Json j = {{"realisations", s.counted},
+            {"finite", s.finite},
+            {"mean_of_finite", s.finite > 0 ? Real(s.mean) : nullptr}};
+  if (s.counted > 0) {
+    j["p90"] = FigureQuantileJson(s.quantiles.p90);
+    j["p50"] = FigureQuantileJson(s.quantiles.p50);
+    j["p10"] = FigureQuantileJson(s.quantiles.p10);
+  }
+  j["histogram"] = {{"lower", Real(s.histogram.lower)},
+                    {"width", Real(s.histogram.width)},
+                    {"counts", s.histogram.counts},
+                    {"not_finite", s.histogram.not_finite}};
+  if (!s.sensitivity.empty()) {
+    j["sensitivity"] = SensitivityJson(s.sensitivity, false);
+  }
+  return j;
+}
+
+Json MetricsJson(const DecisionFigures& d) {
+  Json j;
+  j["money"] =
+      "nominal: the flows are in money of the day (the price and the O&M "
+      "cost escalate), so NPV at a nominal discount rate and the levelised "
+      "cost so formed are nominal figures";
+  j["discount_rate"] = Real(d.discount_rate);
+  j["hurdle"] = Real(d.hurdle);
+  j["definitions"] = {
+      {"npv",
+       "net cash flow of years 1 to the realisation's own year count, year i "
+       "divided by (1 + discount rate)^(i - 1), as the rate of return is "
+       "solved"},
+      {"levelised_cost",
+       "present value of every flow that is not electricity revenue, as a "
+       "positive cost, over the present value of the energy sold, both at "
+       "the discount rate; USD per kWh"},
+      {"payback",
+       "years from the start to the first point from which the cumulative "
+       "net cash flow stays at or above 0 to the realisation's last year, "
+       "linear within a year; never when it ends below 0"},
+      {"discounted_payback", "the payback of the discounted flows"},
+      {"quantiles",
+       "P90, P50, P10 are the values exceeded with 90 %, 50 % and 10 % "
+       "probability (sample quantiles, 95 % intervals from order "
+       "statistics)"},
+      {"expected_shortfall",
+       "the mean of the worst tenth of the realisations (the ceil(n / 10) "
+       "lowest)"}};
+  j["npv_musd"] = SummaryJson(d.npv);
+  j["levelised_cost_usd_per_kwh"] = SummaryJson(d.levelised_cost);
+  j["payback_years"] = SummaryJson(d.payback);
+  j["payback_years"]["never"] = ProportionJson(d.never_paid_back);
+  j["discounted_payback_years"] = SummaryJson(d.discounted_payback);
+  j["discounted_payback_years"]["never"] =
+      ProportionJson(d.never_discounted_paid_back);
+  j["rate_below_hurdle"] = ProportionJson(d.below_hurdle);
+  j["npv_below_zero"] = ProportionJson(d.npv_below_zero);
+  j["expected_shortfall"] = {
+      {"rate_of_return", d.rate_shortfall
+                             ? Number(static_cast<float>(*d.rate_shortfall))
+                             : nullptr},
+      {"npv_musd", Real(d.npv_shortfall)}};
+  j["mean_energy_mwh"] = Real(d.mean_energy_mwh);
+  Json fan = Json::array();
+  for (size_t i = 0; i < d.cumulative.size(); ++i) {
+    const CumulativeYear& c = d.cumulative[i];
+    fan.push_back({{"year", i + 1},
+                   {"p10", Real(c.p10)},
+                   {"p50", Real(c.p50)},
+                   {"p90", Real(c.p90)}});
+  }
+  j["cumulative_cash_flow_musd"] = fan;
+  return j;
+}
+
 Json HistogramJson(const ReportFigures& figures, const Outcomes& outcomes) {
   Json classes = Json::array();
   for (const ClassFigures& c : figures.classes) {
@@ -252,6 +347,7 @@ std::string JsonText(const RunResults& results, const char* version) {
     root["sensitivity"] = SensitivityJson(analysis.sensitivity, true);
   }
   if (analysis.ranked) root["precision"] = PrecisionJson(analysis.precision);
+  if (analysis.decision) root["metrics"] = MetricsJson(*analysis.decision);
   root["impossible_draws"] = ImpossibleJson(analysis);
   return root.dump(2) + "\n";
 }

@@ -30,24 +30,6 @@ int64_t RoundedUpEstimate(int64_t n) {
   return (n + unit - 1) / unit * unit;
 }
 
-// A rate of return to four decimals; "below any rate" for a realisation
-// without one.
-std::string Rate(double value) {
-  if (std::isinf(value) && value < 0) return "below any rate";
-  return FormatFixed(value, 4);
-}
-
-std::string QuantileWords(const char* name, const QuantileFigure& q) {
-  std::string text = std::string(name) + " " + Rate(q.value);
-  if (q.interval) {
-    text +=
-        " (" + Rate(q.interval->lower) + " to " + Rate(q.interval->upper) + ")";
-  }
-  return text;
-}
-
-std::string Percent(double share) { return FormatSignificant(100 * share, 2); }
-
 }  // namespace
 
 const char kOneFieldSentence[] =
@@ -103,39 +85,6 @@ std::string Ascii(std::string text) {
     text.replace(at, sign.size(), "+/-");
   }
   return text;
-}
-
-std::vector<std::string> SummaryLines(const RunAnalysis& a,
-                                      const ReportFigures* report) {
-  std::vector<std::string> lines;
-  if (!a.ranked) return lines;
-  std::string rates = "Rate of return, sample quantiles of " +
-                      RealisationsText(a.realisations) +
-                      (a.rates.p50.interval ? " with 95 % intervals: " : ": ") +
-                      QuantileWords("P90", a.rates.p90) + ", " +
-                      QuantileWords("P50", a.rates.p50) + ", " +
-                      QuantileWords("P10", a.rates.p10) + ".";
-  if (report != nullptr && report->width > 0) {
-    rates += " The report's " + FormatFixed(report->p90, 3) + " " +
-             FormatFixed(report->p50, 3) + " " + FormatFixed(report->p10, 3) +
-             " are interpolated in its classes, about half a class lower.";
-  }
-  lines.push_back(rates);
-  if (a.no_rate.count > 0) {
-    lines.push_back(FormatCount(a.no_rate.count) + " of " +
-                    RealisationsText(a.realisations) + " (" +
-                    Percent(a.no_rate.share) + " %, 95 % " +
-                    Percent(a.no_rate.lower) + " to " +
-                    Percent(a.no_rate.upper) +
-                    " %) have no rate of return in the interval: counted as "
-                    "below any rate.");
-  }
-  std::string precision =
-      Ascii(PrecisionSentence(WordsOf(a.precision, a.realisations)));
-  if (a.precision.p50_half_width)
-    precision += std::string(" ") + kOneFieldSentence;
-  lines.push_back(precision);
-  return lines;
 }
 
 }  // namespace kestrune

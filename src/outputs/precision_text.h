@@ -44,14 +44,6 @@ std::string PrecisionSentence(const P50Precision& p50);
 // with: its intervals hold for the one well field it drew.
 extern const char kOneFieldSentence[];
 
-// The lines a scripted run writes after the report, plain ASCII without
-// line ends: the headline rates of return (sample P90, P50, P10 with their
-// intervals, beside the report's interpolated figures when the run has
-// them), the realisations without a rate (when there are any), and the
-// precision of P50.
-std::vector<std::string> SummaryLines(const RunAnalysis& analysis,
-                                      const ReportFigures* report);
-
 // "±" as "+/-", for a console of plain ASCII.
 std::string Ascii(std::string text);
 

@@ -37,6 +37,7 @@ struct Slot {
   DrawnQuantities drawn{};       // when the log keeps them
   DriverValues drivers{};        // likewise
   uint32_t impossible = 0;       // quantities drawn out of range
+  RealisationMetrics metrics;    // when the log keeps them
   float r1_in = 0, r2_in = 0;    // the interval its solve started from
   float r1_out = 0, r2_out = 0;  // and the interval the solve left
   SolveResult solve;
@@ -153,9 +154,12 @@ void Pipeline::Build(Batch& batch, float r1, float r2) {
         std::span<const float>(batch.deviates).subspan(slot.begin, slot.count));
     DrawTally tally;
     bool keep = log_ != nullptr && log_->tallied();
+    bool metrics = log_ != nullptr && log_->keep_metrics;
+    YearlyElectricity electricity;
     try {
       slot.last = BuildCashFlow(model_, field_, cursor, ireal, block1,
-                                keep ? &tally : nullptr);
+                                keep ? &tally : nullptr,
+                                metrics ? &electricity : nullptr);
     } catch (const ProgramEnd&) {
       // The commit ends the run here; later slots are never reached.
       slot.error = std::current_exception();
@@ -165,6 +169,11 @@ void Pipeline::Build(Batch& batch, float r1, float r2) {
       throw std::logic_error("a realisation that ends the run was built");
     }
     assert(cursor.used() == slot.count);
+    if (metrics) {
+      slot.metrics =
+          FigureRealisation(block1, electricity.revenue, electricity.energy_mwh,
+                            log_->discount_rate);
+    }
     if (keep) {
       slot.drawn = tally.Means();
       slot.drivers = tally.DriverMeans();
@@ -248,6 +257,13 @@ void Pipeline::Keep(const Slot& slot) {
   }
   for (int q = 0; q < kQuantityCount; ++q) {
     log_->impossible[q] += (slot.impossible >> q) & 1;
+  }
+  if (log_->keep_metrics) {
+    log_->npv.push_back(slot.metrics.npv);
+    log_->levelised_cost.push_back(slot.metrics.levelised_cost);
+    log_->payback.push_back(slot.metrics.payback);
+    log_->discounted_payback.push_back(slot.metrics.discounted_payback);
+    log_->energy_mwh.push_back(slot.metrics.energy_mwh);
   }
 }
 
@@ -392,6 +408,13 @@ RunEnd RunRealisations(const Project& project, const WellField& field,
     }
     if (log->keep_drivers) {
       for (std::vector<float>& values : log->drivers) values.reserve(n);
+    }
+    if (log->keep_metrics) {
+      for (std::vector<double>* values :
+           {&log->npv, &log->levelised_cost, &log->payback,
+            &log->discounted_payback, &log->energy_mwh}) {
+        values->reserve(n);
+      }
     }
   }
   Pipeline pipeline(project, field, stream, outcomes, events, settings, log);

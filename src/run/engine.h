@@ -22,6 +22,7 @@
 #include <limits>
 #include <vector>
 
+#include "economics/decision_metrics.h"
 #include "economics/solver.h"
 #include "model/drawn_quantities.h"
 #include "model/field_sizing.h"
@@ -115,10 +116,20 @@ struct RealisationLog {
   // impossible[q]: realisations that drew a value of quantity q outside its
   // physical range.
   std::array<int64_t, kQuantityCount> impossible{};
+  // The decision figures of each realisation at `discount_rate` (40 bytes
+  // each; see economics/decision_metrics.h).
+  bool keep_metrics = false;
+  double discount_rate = 0.1;
+  std::vector<double> npv;
+  std::vector<double> levelised_cost;
+  std::vector<double> payback;
+  std::vector<double> discounted_payback;
+  std::vector<double> energy_mwh;
 
   bool tallied() const {
     return keep_quantities || keep_drivers || count_impossible;
   }
+  bool any() const { return keep_schedule || keep_metrics || tallied(); }
 };
 
 struct RunEnd {

@@ -23,7 +23,9 @@ ProjectRun RunProject(const Project& project, int32_t seed, Outcomes outcomes,
   run.log.keep_quantities = keep.quantities;
   run.log.keep_drivers = keep.drivers;
   run.log.count_impossible = keep.impossible;
-  RealisationLog* log = keep.schedule || run.log.tallied() ? &run.log : nullptr;
+  run.log.keep_metrics = keep.metrics_at.has_value();
+  run.log.discount_rate = keep.metrics_at.value_or(0.0);
+  RealisationLog* log = run.log.any() ? &run.log : nullptr;
   events.RealisationsBegin();
   run.end = RunRealisations(project, run.field, stream, run.outcomes, events,
                             settings, log);

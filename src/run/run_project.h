@@ -34,6 +34,8 @@ struct Keep {
   bool quantities = false;  // the drawn quantities
   bool drivers = false;     // the drivers' deviates
   bool impossible = false;  // counts of impossible draws
+  // The decision figures of each realisation at this discount rate.
+  std::optional<double> metrics_at;
 };
 
 // Everything a run leaves to its caller.

@@ -73,8 +73,10 @@ TEST(RunProjectTest, HeadingWellsRealisationsThenFigures) {
   Project p = ExampleProject();
   p.nreal = 50;
   Trace trace;
-  ProjectRun run = RunProject(p, 42, Outcomes(p.nreal), trace, trace,
-                              OneThread(), {.schedule = true});
+  Keep keep;
+  keep.schedule = true;
+  ProjectRun run =
+      RunProject(p, 42, Outcomes(p.nreal), trace, trace, OneThread(), keep);
   EXPECT_EQ(trace.Head(), Joined(kHeading, {"6:132", "2:134", "6:145", "2:147",
                                             "begin", "end"}));
   ASSERT_TRUE(run.figures.has_value());

@@ -65,8 +65,8 @@ TEST(ScriptedRunTest, ReportFileIsTheDialoguesReport) {
     EXPECT_FALSE(report.empty());
     EXPECT_EQ(ReadBytes(work / "scripted.txt"), report);
     // Standard output holds the same records as plain lines, then, for a
-    // completed run, a line of the headline rates of return and one on the
-    // precision of P50.
+    // completed run, a line of the headline rates of return, two of the
+    // decision figures and one on the precision of P50.
     std::string lines;
     for (char ch : report) {
       if (ch != '\r') lines += ch;
@@ -78,10 +78,13 @@ TEST(ScriptedRunTest, ReportFileIsTheDialoguesReport) {
       EXPECT_EQ(after.rfind("Rate of return, sample quantiles of ", 0), 0u)
           << after;
       std::vector<std::string> summary = SplitLines(after);
-      ASSERT_EQ(summary.size(), 2u) << after;
-      EXPECT_TRUE(summary[1].rfind("P50 ", 0) == 0 ||
-                  summary[1].rfind("With ", 0) == 0)
-          << summary[1];
+      ASSERT_EQ(summary.size(), 4u) << after;
+      EXPECT_EQ(summary[1].rfind("NPV at 10 %: P50 ", 0), 0u) << summary[1];
+      EXPECT_EQ(summary[2].rfind("P(rate of return < 10 %) = ", 0), 0u)
+          << summary[2];
+      EXPECT_TRUE(summary[3].rfind("P50 ", 0) == 0 ||
+                  summary[3].rfind("With ", 0) == 0)
+          << summary[3];
     } else {
       EXPECT_EQ(after, "");
     }
@@ -177,7 +180,8 @@ TEST(ScriptedRunTest, DataFilesAgreeWithTheReport) {
   ASSERT_EQ(rows.size(), static_cast<size_t>(nreal) + 1);
   EXPECT_EQ(rows[0].rfind("realisation,rate_of_return_per_year,"
                           "commissioning_time_years,make_up_wells,years,"
-                          "year_1_musd,",
+                          "npv_musd,levelised_cost_usd_per_kwh,payback_years,"
+                          "discounted_payback_years,energy_mwh,year_1_musd,",
                           0),
             0u);
   std::vector<float> irr;

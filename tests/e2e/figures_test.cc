@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "economics/cash_flow.h"
@@ -122,7 +123,7 @@ TEST(FiguresTest, KeepGoingCountsRealisationsWithoutARate) {
   // before it stops), then the figures, with a line for the realisations
   // without a rate.
   std::vector<std::string> out = SplitLines(going.out);
-  ASSERT_EQ(out.size(), 8u) << going.out;
+  ASSERT_EQ(out.size(), 10u) << going.out;
   EXPECT_NE(out[3].find("production wells"), std::string::npos);
   EXPECT_EQ(
       out[6].rfind(std::to_string(count) + " of 10,000 realisations (", 0), 0u)
@@ -160,6 +161,70 @@ TEST(FiguresTest, ImpossibleDrawsAreWarnedOfOncePerQuantity) {
   for (const nlohmann::json& q : json["impossible_draws"]) {
     if (q["quantity"] == "capacity_factor") {
       EXPECT_EQ(q["realisations"].get<int64_t>(), above_one);
+    }
+  }
+}
+
+// Each row's NPV and paybacks, recomputed from its own flows at the
+// discount rate given, agree with the row to 1e-9 relative.
+TEST(FiguresTest, CsvMetricsGiveBackFromTheirOwnFlows) {
+  const ScratchDir work;
+  CopyProjectWith(e2e::kExampleProject, work.path(), "p.dat", {{43, "2000"}});
+  RunResult run = RunIn(work.path(), {"--seed", "8", "-q", "--discount", "0.07",
+                                      "--csv", "rows.csv", "p.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
+  const std::vector<std::string> header = Fields(rows[0]);
+  const size_t first_year = Column(header, "year_1_musd");
+  const size_t years = Column(header, "years");
+  const size_t npv = Column(header, "npv_musd");
+  const size_t payback = Column(header, "payback_years");
+  const size_t discounted = Column(header, "discounted_payback_years");
+  for (size_t k = 1; k < rows.size(); ++k) {
+    SCOPED_TRACE("row " + std::to_string(k));
+    const std::vector<std::string> f = Fields(rows[k]);
+    const int n = std::stoi(f[years]);
+    long double value = 0, scale = 0, cumulative = 0, discounted_sum = 0;
+    double paid = 0, discounted_paid = 0;  // the last year end below 0
+    long double at_paid = 0, at_discounted = 0;
+    std::vector<long double> flow(n), present(n);
+    for (int y = 1; y <= n; ++y) {
+      // The cell is the shortest decimal of a single: read it as one.
+      flow[y - 1] = std::strtof(f[first_year + y - 1].c_str(), nullptr);
+      present[y - 1] = flow[y - 1] / std::pow(1.07L, y - 1);
+      value += present[y - 1];
+      scale += std::fabs(present[y - 1]);
+      cumulative += flow[y - 1];
+      discounted_sum += present[y - 1];
+      if (cumulative < 0) {
+        paid = y;
+        at_paid = cumulative;
+      }
+      if (discounted_sum < 0) {
+        discounted_paid = y;
+        at_discounted = discounted_sum;
+      }
+    }
+    EXPECT_NEAR(std::strtod(f[npv].c_str(), nullptr),
+                static_cast<double>(value), 1e-9 * scale);
+    auto expected = [n, &flow, &present](double last, long double at,
+                                         bool discount) -> double {
+      if (last == n) return -1;  // never: an empty cell
+      if (last == 0) return 0;
+      long double next = discount ? present[static_cast<int>(last)]
+                                  : flow[static_cast<int>(last)];
+      return static_cast<double>(last + -at / next);
+    };
+    for (auto [column, last, at, discount] :
+         {std::tuple{payback, paid, at_paid, false},
+          std::tuple{discounted, discounted_paid, at_discounted, true}}) {
+      const double want = expected(last, at, discount);
+      if (want < 0) {
+        EXPECT_EQ(f[column], "");
+      } else {
+        EXPECT_NEAR(std::strtod(f[column].c_str(), nullptr), want,
+                    1e-9 * std::max(want, 1.0));
+      }
     }
   }
 }

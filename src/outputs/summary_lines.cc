@@ -1,0 +1,124 @@
+#include "outputs/summary_lines.h"
+
+#include <cmath>
+
+#include "economics/decision_metrics.h"
+#include "outputs/figure_text.h"
+#include "outputs/precision_text.h"
+#include "outputs/svg.h"
+
+namespace kestrune {
+namespace {
+
+// A rate of return to four decimals; "below any rate" for a realisation
+// without one.
+std::string Rate(double value) {
+  if (std::isinf(value) && value < 0) return "below any rate";
+  return FormatFixed(value, 4);
+}
+
+std::string QuantileWords(const char* name, const QuantileFigure& q) {
+  std::string text = std::string(name) + " " + Rate(q.value);
+  if (q.interval) {
+    text +=
+        " (" + Rate(q.interval->lower) + " to " + Rate(q.interval->upper) + ")";
+  }
+  return text;
+}
+
+std::string Percent(double share) {
+  return FormatSignificant(100 * share, 2) + " %";
+}
+
+// "2.7 %, 95 % 2.3 to 3.2 %".
+std::string ShareWords(const Proportion& p) {
+  return Percent(p.share) + ", 95 % " + FormatSignificant(100 * p.lower, 2) +
+         " to " + Percent(p.upper);
+}
+
+// A figure to `decimals`, with its interval when it has one: "58.3 (95 %
+// 55.1 to 61.0)"; a payback that never comes is "never".
+std::string FigureWords(const QuantileFigure& q, int decimals) {
+  auto text = [decimals](double v) {
+    return v == kNever ? std::string("never") : FormatFixed(v, decimals);
+  };
+  std::string words = text(q.value);
+  if (q.interval) {
+    words += " (95 % " + text(q.interval->lower) + " to " +
+             text(q.interval->upper) + ")";
+  }
+  return words;
+}
+
+std::string RatesLine(const RunAnalysis& a, const ReportFigures* report) {
+  std::string rates = "Rate of return, sample quantiles of " +
+                      RealisationsText(a.realisations) +
+                      (a.rates.p50.interval ? " with 95 % intervals: " : ": ") +
+                      QuantileWords("P90", a.rates.p90) + ", " +
+                      QuantileWords("P50", a.rates.p50) + ", " +
+                      QuantileWords("P10", a.rates.p10) + ".";
+  if (report != nullptr && report->width > 0) {
+    rates += " The report's " + FormatFixed(report->p90, 3) + " " +
+             FormatFixed(report->p50, 3) + " " + FormatFixed(report->p10, 3) +
+             " are interpolated in its classes, about half a class lower.";
+  }
+  return rates;
+}
+
+std::string NoRateLine(const RunAnalysis& a) {
+  return FormatCount(a.no_rate.count) + " of " +
+         RealisationsText(a.realisations) + " (" + ShareWords(a.no_rate) +
+         ") have no rate of return in the interval: counted as below any "
+         "rate.";
+}
+
+std::string ValueLine(const DecisionFigures& d) {
+  std::string line =
+      "NPV at " + Percent(d.discount_rate) + ": P50 " +
+      FigureWords(d.npv.quantiles.p50, 1) +
+      " million USD; P(NPV < 0) = " + ShareWords(d.npv_below_zero) + ".";
+  if (d.levelised_cost.counted > 0) {
+    line += " Levelised cost: P50 " +
+            FigureWords(d.levelised_cost.quantiles.p50, 4) + " USD/kWh.";
+  }
+  line += " Payback: P50 " + FigureWords(d.payback.quantiles.p50, 1) +
+          " years from the start; never in " +
+          Percent(d.never_paid_back.share) + ".";
+  return line;
+}
+
+std::string HurdleLine(const DecisionFigures& d) {
+  std::string line = "P(rate of return < " + Percent(d.hurdle) +
+                     ") = " + ShareWords(d.below_hurdle) +
+                     ". The worst tenth of the realisations averages ";
+  if (d.rate_shortfall) {
+    line +=
+        "a rate of return of " + FormatFixed(*d.rate_shortfall, 4) + " and ";
+  }
+  line += "an NPV of " + FormatFixed(d.npv_shortfall, 1) +
+          " million USD. All money of the day (nominal).";
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> SummaryLines(const RunAnalysis& a,
+                                      const ReportFigures* report) {
+  std::vector<std::string> lines;
+  if (!a.ranked) return lines;
+  lines.push_back(RatesLine(a, report));
+  if (a.no_rate.count > 0) lines.push_back(NoRateLine(a));
+  if (a.decision) {
+    lines.push_back(ValueLine(*a.decision));
+    lines.push_back(HurdleLine(*a.decision));
+  }
+  std::string precision =
+      Ascii(PrecisionSentence(WordsOf(a.precision, a.realisations)));
+  if (a.precision.p50_half_width) {
+    precision += std::string(" ") + kOneFieldSentence;
+  }
+  lines.push_back(precision);
+  return lines;
+}
+
+}  // namespace kestrune
