@@ -88,6 +88,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("--hurdle", hurdle,
                  "Rate of return to beat: the share of realisations below "
                  "it is reported (default: the discount rate)");
+  app.add_option("--set", options.set,
+                 "Change a value of the project in memory, NAME=VALUE (a "
+                 "triple: NAME=LOW,MEAN,HIGH, or NAME=V for all three); "
+                 "repeatable; the names are those of kestrune describe");
+  app.add_flag("--deterministic", options.deterministic,
+               "Set every triple to its mean: the base case, one "
+               "realisation's worth");
   app.add_option("--precision", options.precision,
                  "Wanted half-width of the 95 % interval of P50, for the "
                  "realisations estimate (default 0.001)");

@@ -41,6 +41,10 @@ struct Options {
   std::optional<double> hurdle;  // the rate of return to beat; the
                                  // discount rate when not given
   double hurdle_rate() const { return hurdle.value_or(discount); }
+  // Changes of the project's values, NAME=VALUE, applied in memory in this
+  // order; then, with `deterministic`, every triple set to its mean.
+  std::vector<std::string> set;
+  bool deterministic = false;
 };
 
 // What the command line asks for: a run with its options, or an answer

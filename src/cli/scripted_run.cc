@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@
 #include "outputs/page_data.h"
 #include "outputs/run_results.h"
 #include "outputs/summary_lines.h"
+#include "project/project_changes.h"
+#include "project/project_describe.h"
 #include "project/project_file.h"
 #include "run/outcomes.h"
 #include "run/progress.h"
@@ -110,6 +113,15 @@ class ScriptedEvents : public RunEvents {
   std::string project_;
 };
 
+// The first record of a file (its title), or nothing when it cannot be
+// read; the file was read whole a moment ago.
+std::string ReadFirstRecord(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
 // The one line for an error that ended reading the project file or
 // obtaining the run's storage, and its exit status, from the error's cause.
 int ProjectFailure(const ProgramEnd& end, const std::string& path,
@@ -190,6 +202,7 @@ class ScriptedRun {
   std::optional<OutputFile> csv_;
   std::optional<OutputFile> json_;
   std::optional<OutputFile> html_;
+  ProjectInputs inputs_;
   std::optional<Project> project_;
   std::optional<Outcomes> storage_;
 };
@@ -206,7 +219,23 @@ bool ScriptedRun::CloseReport() {
 
 int ScriptedRun::ReadProject() {
   try {
-    project_ = ReadProjectFile(io_, options_.project);
+    inputs_.values = ReadProjectValues(io_, options_.project);
+  } catch (const ProgramEnd& end) {
+    return ProjectFailure(end, options_.project, console_.err);
+  }
+  inputs_.title = TitleOf(ReadFirstRecord(options_.project));
+  std::string error;
+  std::optional<std::vector<QuantityChange>> changes =
+      ParseChanges(options_.set, &error);
+  if (!changes) return Fail(kExitUsage, "--set " + error);
+  inputs_.changes = ApplyChanges(inputs_.values, *changes);
+  if (options_.deterministic) {
+    std::vector<ChangeRecord> flat =
+        ApplyChanges(inputs_.values, DeterministicChanges(inputs_.values));
+    inputs_.changes.insert(inputs_.changes.end(), flat.begin(), flat.end());
+  }
+  project_ = ProjectOf(inputs_.values);
+  try {
     storage_.emplace(project_->nreal);
   } catch (const ProgramEnd& end) {
     return ProjectFailure(end, options_.project, console_.err);
@@ -310,8 +339,9 @@ int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
          "report's tables need every rate and are not written");
   }
   WarnOfImpossibleDraws(analysis);
-  const RunResults results{options_.project, options_.seed,      *project_, run,
-                           analysis,         options_.keep_going};
+  const RunResults results{
+      options_.project, options_.seed,       *project_, run,
+      analysis,         options_.keep_going, &inputs_};
   if (lines_wanted()) {
     for (const std::string& line :
          SummaryLines(analysis, run.figures ? &*run.figures : nullptr)) {

@@ -6,6 +6,7 @@
 
 #include "model/drawn_quantities.h"
 #include "outputs/number_text.h"
+#include "project/project_describe.h"
 
 namespace kestrune {
 namespace {
@@ -314,6 +315,21 @@ Json HistogramJson(const ReportFigures& figures, const Outcomes& outcomes) {
   };
 }
 
+// The inputs as `kestrune describe --json` gives them, and the changes
+// the command line made, each value as the file would hold it.
+Json InputsJson(const ProjectInputs& inputs) {
+  Json j = Json::parse(DescribeJson(inputs.title, inputs.values));
+  Json title = j["title"];
+  j.erase("title");
+  Json changes = Json::array();
+  for (const ChangeRecord& change : inputs.changes) {
+    changes.push_back({{"name", change.quantity->name},
+                       {"before", ValueText(*change.quantity, change.before)},
+                       {"after", ValueText(*change.quantity, change.after)}});
+  }
+  return {{"title", title}, {"quantities", j}, {"changes", changes}};
+}
+
 }  // namespace
 
 std::string JsonText(const RunResults& results, const char* version) {
@@ -328,6 +344,7 @@ std::string JsonText(const RunResults& results, const char* version) {
   root["realisations"] = project.nreal;
   root["classes"] = project.nclass;
   root["keep_going"] = results.keep_going;
+  if (results.inputs != nullptr) root["inputs"] = InputsJson(*results.inputs);
 
   const WellField& field = run.field;
   root["well_field"] = {

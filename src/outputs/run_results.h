@@ -6,12 +6,24 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/run_analysis.h"
 #include "project/project.h"
+#include "project/project_changes.h"
+#include "project/quantities.h"
 #include "run/run_project.h"
 
 namespace kestrune {
+
+// The inputs that produced a run: the project file's title line, every
+// quantity's value as run (in the file's units), and what the command line
+// changed of the file's values.
+struct ProjectInputs {
+  std::string title;
+  ProjectValues values{};
+  std::vector<ChangeRecord> changes;
+};
 
 struct RunResults {
   std::string project_path;
@@ -20,7 +32,8 @@ struct RunResults {
   const ProjectRun& run;  // run.figures absent when a realisation has no
                           // rate of return (a run that kept going)
   const RunAnalysis& analysis;
-  bool keep_going = false;  // the run was told to keep going
+  bool keep_going = false;                // the run was told to keep going
+  const ProjectInputs* inputs = nullptr;  // absent for runs not from a file
 };
 
 }  // namespace kestrune

@@ -319,5 +319,64 @@ TEST(TerminalProgressTest, DialogueShowsItWithoutChangingItsBytes) {
   EXPECT_EQ(ReadBytes(work / "r.txt"), report);
 }
 
+// Values changed on the command line give the run of the file edited by
+// hand; the outputs say what was changed.
+TEST(ProjectCommandsTest, SetOnTheCommandLineIsTheEditedFile) {
+  const ScratchDir work;
+  WriteBytes(work / "empty", "");
+  CopyProject(kExample, work.path(), "p.dat", 300);
+  std::string text = ReadBytes(work / "p.dat");
+  text.replace(text.find("0.04 0.05 0.06"), 14, "0.045 0.05 0.065");
+  text.replace(text.find("\n30\n") + 1, 2, "25");
+  WriteBytes(work / "edited.dat", text);
+  RunResult changed =
+      RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                 {"--seed", "4", "--set", "price=0.045,0.05,0.065", "--set",
+                  "life=25", "--json", "changed.json", "p.dat"});
+  RunResult edited =
+      RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                 {"--seed", "4", "--json", "edited.json", "edited.dat"});
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  ASSERT_EQ(edited.status, 0) << edited.err;
+  EXPECT_EQ(changed.out, edited.out);
+  nlohmann::json a = nlohmann::json::parse(ReadBytes(work / "changed.json"));
+  nlohmann::json b = nlohmann::json::parse(ReadBytes(work / "edited.json"));
+  EXPECT_EQ(a["inputs"]["quantities"], b["inputs"]["quantities"]);
+  // The changes in the order given.
+  EXPECT_EQ(a["inputs"]["changes"], nlohmann::json::parse(R"([
+              {"name": "price", "before": "0.04 0.05 0.06",
+               "after": "0.045 0.05 0.065"},
+              {"name": "life", "before": "30", "after": "25"}])"));
+  EXPECT_EQ(b["inputs"]["changes"], nlohmann::json::array());
+  for (const char* key : {"rate_of_return", "cash_flow_musd", "metrics"}) {
+    EXPECT_EQ(a[key], b[key]) << key;
+  }
+  EXPECT_EQ(a["inputs"]["title"],
+            "Example project: 55 MW single-flash geothermal power plant");
+
+  // A bad change is a usage error, and nothing runs.
+  RunResult bad = RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                             {"--set", "pricey=1", "p.dat"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+}
+
+// The base case: every triple at its mean, every realisation the same.
+TEST(ProjectCommandsTest, DeterministicRunHasOneRate) {
+  const ScratchDir work;
+  WriteBytes(work / "empty", "");
+  CopyProject(kExample, work.path(), "p.dat", 50);
+  RunResult run =
+      RunProgram(work.path(), work / "empty", RLIM_INFINITY,
+                 {"--deterministic", "--quiet", "--csv", "rows.csv", "p.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> rows = SplitLines(ReadBytes(work / "rows.csv"));
+  ASSERT_EQ(rows.size(), 51u);
+  const std::string first = e2e::Fields(rows[1])[1];
+  for (size_t k = 2; k < rows.size(); ++k) {
+    EXPECT_EQ(e2e::Fields(rows[k])[1], first) << k;
+  }
+}
+
 }  // namespace
 }  // namespace kestrune
