@@ -258,6 +258,9 @@ void Pipeline::Keep(const Slot& slot) {
   for (int q = 0; q < kQuantityCount; ++q) {
     log_->impossible[q] += (slot.impossible >> q) & 1;
   }
+  if (log_->keep_deviates) {
+    log_->deviates.push_back(static_cast<uint32_t>(slot.count));
+  }
   if (log_->keep_metrics) {
     log_->npv.push_back(slot.metrics.npv);
     log_->levelised_cost.push_back(slot.metrics.levelised_cost);
@@ -409,6 +412,7 @@ RunEnd RunRealisations(const Project& project, const WellField& field,
     if (log->keep_drivers) {
       for (std::vector<float>& values : log->drivers) values.reserve(n);
     }
+    if (log->keep_deviates) log->deviates.reserve(n);
     if (log->keep_metrics) {
       for (std::vector<double>* values :
            {&log->npv, &log->levelised_cost, &log->payback,

@@ -116,6 +116,12 @@ struct RealisationLog {
   // impossible[q]: realisations that drew a value of quantity q outside its
   // physical range.
   std::array<int64_t, kQuantityCount> impossible{};
+  // The normal deviates each realisation took from the stream (4 bytes
+  // each): two runs from one seed whose field took as many deviates and
+  // whose realisations took as many each drew the very same deviates for
+  // every realisation.
+  bool keep_deviates = false;
+  std::vector<uint32_t> deviates;
   // The decision figures of each realisation at `discount_rate` (40 bytes
   // each; see economics/decision_metrics.h).
   bool keep_metrics = false;
@@ -129,7 +135,9 @@ struct RealisationLog {
   bool tallied() const {
     return keep_quantities || keep_drivers || count_impossible;
   }
-  bool any() const { return keep_schedule || keep_metrics || tallied(); }
+  bool any() const {
+    return keep_schedule || keep_metrics || keep_deviates || tallied();
+  }
 };
 
 struct RunEnd {

@@ -23,6 +23,7 @@ ProjectRun RunProject(const Project& project, int32_t seed, Outcomes outcomes,
   run.log.keep_quantities = keep.quantities;
   run.log.keep_drivers = keep.drivers;
   run.log.count_impossible = keep.impossible;
+  run.log.keep_deviates = keep.deviates;
   run.log.keep_metrics = keep.metrics_at.has_value();
   run.log.discount_rate = keep.metrics_at.value_or(0.0);
   RealisationLog* log = run.log.any() ? &run.log : nullptr;

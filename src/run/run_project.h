@@ -36,6 +36,7 @@ struct Keep {
   bool impossible = false;  // counts of impossible draws
   // The decision figures of each realisation at this discount rate.
   std::optional<double> metrics_at;
+  bool deviates = false;  // the deviates each realisation took
 };
 
 // Everything a run leaves to its caller.
