@@ -14,6 +14,34 @@ constexpr float kLargest = 0x1.fffffcp-1f;  // 1 - 2^-23 = 0.99999988
 
 }  // namespace
 
+// ---- The generator step, many at once
+
+int32_t AdvanceGeneratorState(int32_t state, uint64_t steps) {
+  // Why this is `steps` generator steps. GeneratorStep maps s to the residue
+  // of 16807 * s modulo M = 2^31 - 1 in 0..M - 1 (see its proof), so n >= 1
+  // steps give the residue of 16807^n * s, by induction: the residue of
+  // 16807 * (16807^(n-1) * s mod M) is that of 16807^n * s. M is prime (a
+  // Mersenne prime) and does not divide 16807, so by Fermat's little theorem
+  // 16807^(M-1) = 1 (mod M) and 16807^n = 16807^(n mod (M-1)). The loop
+  // below raises 16807 to that power by squaring and multiplying, keeping
+  // power * base^e = 16807^(n mod (M-1)) (mod M); every factor is below
+  // M < 2^31, so every product is below 2^62 and exact in 64 bits, and
+  // reducing it modulo M keeps the residue. The state is reduced too (M
+  // itself is 0 modulo M, as its first step gives), and the final residue
+  // lies in 0..M - 1, as a step's does. No steps leave the state as it is.
+  if (steps == 0) return state;
+  constexpr uint64_t kM = kGeneratorModulus;
+  uint64_t e = steps % (kM - 1);
+  uint64_t base = 16807;
+  uint64_t power = 1;
+  while (e != 0) {
+    if (e & 1) power = power * base % kM;
+    base = base * base % kM;
+    e >>= 1;
+  }
+  return static_cast<int32_t>(power * (static_cast<uint64_t>(state) % kM) % kM);
+}
+
 // ---- The polar method's arithmetic
 
 float PolarCoordinateExtended(float u) {
@@ -102,16 +130,14 @@ void PolarNormalsExtended(const PolarPair& pair, float& first, float& second) {
 // ---- The stream
 
 void DeviateStream::SeedTable() {
-  // The table is seeded from the magnitude of the state word; 0, any
-  // positive word and -2^31 (whose negation does not fit) seed from 1.
-  int32_t s = seed_ == std::numeric_limits<int32_t>::min() ? 1 : -seed_;
-  if (s < 1) s = 1;
+  int32_t s = TableSeedOfStateWord(seed_);
   for (int j = kTableSize; j >= 1; --j) {
     s = GeneratorStep(s);
     iv_[j - 1] = s;
   }
   iy_ = iv_[0];
   seed_ = s;
+  steps_ += kTableSize;
 }
 
 float DeviateStream::ran1() {
@@ -119,6 +145,7 @@ float DeviateStream::ran1() {
     SeedTable();
   }
   seed_ = GeneratorStep(seed_);
+  ++steps_;
   // iy_ is never negative, so the slot j = 1 + iy_ / 2^26 lies in 1..32.
   uint32_t slot = static_cast<uint32_t>(iy_) >> kTableShift;
   iy_ = iv_[slot];

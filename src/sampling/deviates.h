@@ -38,6 +38,15 @@ inline int32_t GeneratorStepSchrage(int32_t s);
 // The form the stream uses: one 64-bit product folded by 2^31 = 1 (mod M).
 inline int32_t GeneratorStep(int32_t s);
 
+// The state after `steps` generator steps from `state` in 0..2^31 - 1:
+// exactly what `steps` calls of GeneratorStep give, for any count, found by
+// raising 16807 to the power `steps` modulo 2^31 - 1 (some 60 products
+// rather than `steps` steps). So a state in 1..2^31 - 2 stays in that range;
+// 0 and 2^31 - 1 give 0 after one step or more. The generator's multiplier
+// is a primitive root of the prime 2^31 - 1: the states 1..2^31 - 2 form one
+// cycle, and advancing any of them by 2^31 - 2 steps gives it back.
+int32_t AdvanceGeneratorState(int32_t state, uint64_t steps);
+
 // ---- The polar method's arithmetic
 
 // A point drawn in the square (-1, 1)^2 and accepted inside the unit circle:
@@ -123,6 +132,16 @@ class DeviateCursor final : public NormalSource {
 // and -1 one stream, see below). The one rule from seed to stream.
 inline int32_t StateWordOfSeed(int32_t seed) { return seed < 0 ? seed : -seed; }
 
+// The generator state the shuffle table is seeded from, given the state word
+// that asks for seeding (zero or less): its magnitude, and 1 for 0, for
+// -2147483648 (whose magnitude does not fit) and for any positive word. The
+// table's 32 entries are the 32 states that follow it, and the stream goes
+// on along the generator's cycle from there. A magnitude of 2^31 - 1 (the
+// modulus) lies off the cycle: see ran1.
+inline int32_t TableSeedOfStateWord(int32_t word) {
+  return word < 0 && word != INT32_MIN ? -word : 1;
+}
+
 class DeviateStream : public NormalSource {
  public:
   // `seed` is the generator's state word; a value of zero or less makes the
@@ -165,6 +184,13 @@ class DeviateStream : public NormalSource {
   // state, in 1..2147483646.
   int32_t seed() const { return seed_; }
 
+  // Generator steps taken since construction: 32 for each seeding of the
+  // table and one for each uniform deviate. A stream seeded from state s
+  // (TableSeedOfStateWord) holds AdvanceGeneratorState(s, generator_steps())
+  // as its state word; the one exception is the modulus seed, whose first
+  // 33 steps yield 0 and whose count then goes on from its second seeding.
+  int64_t generator_steps() const { return steps_; }
+
  private:
   friend class DeviateStreamPeer;  // tests read the shuffle table
 
@@ -175,6 +201,7 @@ class DeviateStream : public NormalSource {
   std::array<int32_t, 32> iv_{};  // iv_[j - 1] is slot j
   int32_t iset_ = 0;              // 1 while gset_ holds a deviate
   float gset_ = 0.0f;
+  int64_t steps_ = 0;  // generator steps taken
 };
 
 // ---- Definitions of the inline steps

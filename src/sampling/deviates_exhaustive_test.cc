@@ -73,6 +73,25 @@ TEST(DeviatesExhaustiveTest, GeneratorStepEqualsSchrageForEveryState) {
   EXPECT_EQ(tally.failures, 0u) << "first at state " << tally.first_failure;
 }
 
+TEST(DeviatesExhaustiveTest, AdvanceFollowsTheWholeCycleStepByStep) {
+  // From state 1 the generator first comes back to 1 after 2^31 - 2 steps:
+  // one cycle through every state in 1..2^31 - 2. Along the way the
+  // advanced state matches the stepped one at every 65536th step.
+  constexpr uint64_t kCycle = 2147483646;
+  int32_t s = 1;
+  uint64_t first_return = 0;
+  uint64_t mismatches = 0;
+  for (uint64_t taken = 1; taken <= kCycle; ++taken) {
+    s = GeneratorStep(s);
+    if (s == 1 && first_return == 0) first_return = taken;
+    if ((taken & 0xffff) == 0 || taken == kCycle) {
+      mismatches += AdvanceGeneratorState(1, taken) != s;
+    }
+  }
+  EXPECT_EQ(first_return, kCycle);
+  EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(DeviatesExhaustiveTest, CoordinateEqualsReferenceForEveryDeviate) {
   // Also the premise of the exact radius: every coordinate is a whole
   // multiple of 2^-24 in [-1, 1).

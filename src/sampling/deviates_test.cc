@@ -243,6 +243,123 @@ TEST(GeneratorStepTest,
   }
 }
 
+constexpr int32_t kModulus = 2147483647;
+constexpr uint64_t kCycle = 2147483646;  // the states 1..2^31 - 2
+
+TEST(AdvanceGeneratorStateTest, EqualsRepeatedSteps) {
+  // Schrage's form as the reference, stepped one at a time; the ends of the
+  // state range and the modulus included.
+  const int32_t states[] = {0,      1,          2,          16807,
+                            127773, 1043618065, 2147483646, kModulus};
+  const uint64_t counts[] = {0, 1, 2, 3, 32, 33, 1000, 10000, 123457};
+  for (int32_t state : states) {
+    int32_t stepped = state;
+    uint64_t taken = 0;
+    for (uint64_t count : counts) {
+      for (; taken < count; ++taken) stepped = GeneratorStepSchrage(stepped);
+      EXPECT_EQ(AdvanceGeneratorState(state, count), stepped)
+          << state << " advanced by " << count;
+    }
+  }
+}
+
+TEST(AdvanceGeneratorStateTest, KnownStatesAndTheCycle) {
+  // The minimal standard generator's published check: 10000 steps from 1.
+  EXPECT_EQ(AdvanceGeneratorState(1, 10000), 1043618065);
+  // Half way round: 16807 is a primitive root, so a quadratic non-residue,
+  // and by Euler's criterion its power (M - 1) / 2 is -1 modulo M.
+  EXPECT_EQ(AdvanceGeneratorState(1, kCycle / 2), kModulus - 1);
+  EXPECT_EQ(AdvanceGeneratorState(12345, kCycle / 2), kModulus - 12345);
+
+  // The multiplier's order is the whole cycle: its power (M - 1) / q is not
+  // 1 for any prime q dividing M - 1, so no shorter cycle exists.
+  const uint64_t primes[] = {2, 3, 7, 11, 31, 151, 331};
+  static_assert(2 * 3 * 3 * 7 * 11 * 31 * 151 * uint64_t{331} == kCycle);
+  for (uint64_t q : primes) {
+    EXPECT_NE(AdvanceGeneratorState(1, kCycle / q), 1) << q;
+  }
+
+  const int32_t states[] = {1, 2, 16807, 1043618065, 2147483646};
+  const uint64_t big = (uint64_t{1} << 40) + 3;
+  const uint64_t bigger = (uint64_t{1} << 63) - 7;
+  for (int32_t state : states) {
+    SCOPED_TRACE(state);
+    EXPECT_EQ(AdvanceGeneratorState(state, kCycle), state);
+    EXPECT_EQ(AdvanceGeneratorState(state, 5 * kCycle + 17),
+              AdvanceGeneratorState(state, 17));
+    EXPECT_EQ(AdvanceGeneratorState(state, big + bigger),
+              AdvanceGeneratorState(AdvanceGeneratorState(state, big), bigger));
+    // The largest count, as two halves.
+    const int32_t far = AdvanceGeneratorState(state, UINT64_MAX);
+    EXPECT_EQ(
+        far, AdvanceGeneratorState(AdvanceGeneratorState(state, UINT64_MAX / 2),
+                                   UINT64_MAX / 2 + 1));
+    EXPECT_GE(far, 1);
+    EXPECT_LE(far, kModulus - 1);
+  }
+}
+
+TEST(DeviateStreamTest, CountsGeneratorStepsWithoutChangingTheStream) {
+  // The count starts at 0, takes 32 for the table and one per uniform
+  // deviate, however the deviates are asked for; the state word is then the
+  // table's seed advanced by the count.
+  for (int32_t word : {-1, 0, -14879452, -123456789, -2147483646}) {
+    SCOPED_TRACE(word);
+    DeviateStream stream(word);
+    EXPECT_EQ(stream.generator_steps(), 0);
+    stream.ran1();
+    EXPECT_EQ(stream.generator_steps(), 33);
+    int64_t uniforms = 1;
+    for (int k = 0; k < 50; ++k) {
+      DeviateStream twin = stream;  // counts its uniforms one by one
+      float out[37];
+      stream.gasdev();
+      stream.NextNormals(out, 37);
+      stream.NextPair();
+      int32_t target = stream.seed();
+      while (twin.seed() != target) {
+        twin.ran1();
+        ++uniforms;
+      }
+      ASSERT_EQ(stream.generator_steps(), 32 + uniforms) << k;
+      ASSERT_EQ(stream.seed(), AdvanceGeneratorState(TableSeedOfStateWord(word),
+                                                     stream.generator_steps()))
+          << k;
+    }
+  }
+  // The modulus seed: 33 steps to its 0.0, then 33 more from the second
+  // seeding, which starts from 1.
+  DeviateStream degenerate(-kModulus);
+  degenerate.ran1();
+  EXPECT_EQ(degenerate.generator_steps(), 33);
+  degenerate.ran1();
+  EXPECT_EQ(degenerate.generator_steps(), 66);
+  EXPECT_EQ(degenerate.seed(), AdvanceGeneratorState(1, 33));
+}
+
+TEST(DeviateStreamTest, TableSeedIsTheStateWordsMagnitudeOrOne) {
+  struct Case {
+    int32_t word;
+    int32_t table_seed;
+  };
+  const Case cases[] = {{-1, 1},
+                        {-2, 2},
+                        {-2147483646, 2147483646},
+                        {-kModulus, kModulus},
+                        {std::numeric_limits<int32_t>::min(), 1},
+                        {0, 1},
+                        {1, 1},
+                        {kModulus, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(TableSeedOfStateWord(c.word), c.table_seed);
+    // The first deviate leaves the 33rd state after the table's seed.
+    DeviateStream stream(c.word);
+    stream.ran1();
+    EXPECT_EQ(stream.seed(), AdvanceGeneratorState(c.table_seed, 33));
+  }
+}
+
 TEST(PolarArithmeticTest, CoordinateRoundsTwiceTheDeviateLessOneOnce) {
   // Ties go to even; deviates below 2^-25 all give -1.
   struct Case {
