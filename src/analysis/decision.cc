@@ -3,25 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/pooled.h"
 #include "analysis/yearly.h"
 
 namespace kestrune {
 namespace {
 
-std::vector<double> WithoutNotANumber(std::span<const double> values) {
-  std::vector<double> kept;
-  kept.reserve(values.size());
-  for (double v : values) {
-    if (!std::isnan(v)) kept.push_back(v);
+// The values that are numbers, and how many of them each field keeps.
+struct Counted {
+  std::vector<double> values;
+  std::vector<std::size_t> sizes;
+};
+
+Counted WithoutNotANumber(std::span<const double> values,
+                          std::span<const std::size_t> sizes) {
+  Counted kept;
+  kept.values.reserve(values.size());
+  std::size_t at = 0;
+  for (std::size_t n : sizes) {
+    std::size_t field = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!std::isnan(values[at + i])) {
+        kept.values.push_back(values[at + i]);
+        ++field;
+      }
+    }
+    kept.sizes.push_back(field);
+    at += n;
   }
   return kept;
 }
 
 FigureSummary Summarise(std::span<const double> values,
+                        std::span<const std::size_t> sizes,
                         std::span<const SensitivityInput> drivers,
                         int32_t classes) {
   FigureSummary s;
-  const std::vector<double> counted = WithoutNotANumber(values);
+  const Counted kept = WithoutNotANumber(values, sizes);
+  const std::vector<double>& counted = kept.values;
   s.counted = static_cast<int64_t>(counted.size());
   ExactSum sum;
   for (double v : counted) {
@@ -31,7 +50,9 @@ FigureSummary Summarise(std::span<const double> values,
     }
   }
   if (s.finite > 0) s.mean = sum.value() / static_cast<double>(s.finite);
-  if (!counted.empty()) s.quantiles = FigureQuantiles(counted);
+  if (!counted.empty()) {
+    s.quantiles = QuantilesOverFields(counted, kept.sizes);
+  }
   s.histogram = BuildFigureHistogram(values, classes);
   // The sensitivity ranks every realisation; a figure with a value that is
   // not a number has none.
@@ -41,19 +62,25 @@ FigureSummary Summarise(std::span<const double> values,
   return s;
 }
 
-// The 10 %, 50 % and 90 % quantiles of each year's cumulative flow.
-std::vector<CumulativeYear> CumulativeFan(const RealisationTable& table,
-                                          int32_t nreal, int32_t years) {
+// The 10 %, 50 % and 90 % quantiles of each year's cumulative flow, over
+// every realisation of every field.
+std::vector<CumulativeYear> CumulativeFan(
+    std::span<const RealisationTable> tables,
+    std::span<const std::size_t> sizes, int32_t years) {
   std::vector<CumulativeYear> fan;
-  std::vector<double> cumulative(static_cast<size_t>(nreal), 0.0);
-  std::vector<double> scratch(static_cast<size_t>(nreal));
-  const auto n = static_cast<size_t>(nreal);
+  std::size_t n = 0;
+  for (std::size_t size : sizes) n += size;
+  std::vector<double> cumulative(n, 0.0);
+  std::vector<double> scratch(n);
   const size_t ranks[] = {QuantileRank(n, 10), QuantileRank(n, 50),
                           QuantileRank(n, 90)};
   for (int32_t y = 1; y <= years; ++y) {
-    for (int32_t k = 1; k <= nreal; ++k) {
-      // Years past a realisation's own hold 0: its total stays.
-      cumulative[k - 1] += table.column(k)[y - 1];
+    std::size_t at = 0;
+    for (std::size_t f = 0; f < tables.size(); ++f) {
+      for (std::size_t k = 1; k <= sizes[f]; ++k) {
+        // Years past a realisation's own hold 0: its total stays.
+        cumulative[at++] += tables[f].column(static_cast<int32_t>(k))[y - 1];
+      }
     }
     scratch = cumulative;
     SelectOrderStatistics(std::span<double>(scratch), ranks);
@@ -63,10 +90,9 @@ std::vector<CumulativeYear> CumulativeFan(const RealisationTable& table,
   return fan;
 }
 
-Proportion ShareOf(std::span<const double> values, bool (*counts)(double)) {
-  int64_t n = 0;
-  for (double v : values) n += counts(v);
-  return FigureProportion(n, static_cast<int64_t>(values.size()));
+Proportion ShareOf(std::span<const double> values,
+                   std::span<const std::size_t> sizes, bool (*counts)(double)) {
+  return ShareOverFields(CountPerField(values, sizes, counts), sizes);
 }
 
 }  // namespace
@@ -109,29 +135,31 @@ double WorstTenthMean(std::span<const double> values) {
 
 DecisionFigures AnalyseDecision(const RealisationLog& log,
                                 std::span<const float> rates,
-                                const RealisationTable& table,
+                                std::span<const RealisationTable> tables,
+                                std::span<const std::size_t> sizes,
                                 int32_t longest_year,
                                 std::span<const SensitivityInput> drivers,
                                 const DecisionSettings& settings) {
   DecisionFigures d;
   d.discount_rate = settings.discount_rate;
   d.hurdle = settings.hurdle;
-  d.npv = Summarise(log.npv, drivers, settings.classes);
-  d.levelised_cost = Summarise(log.levelised_cost, drivers, settings.classes);
-  d.payback = Summarise(log.payback, drivers, settings.classes);
+  const int32_t classes = settings.classes;
+  d.npv = Summarise(log.npv, sizes, drivers, classes);
+  d.levelised_cost = Summarise(log.levelised_cost, sizes, drivers, classes);
+  d.payback = Summarise(log.payback, sizes, drivers, classes);
   d.discounted_payback =
-      Summarise(log.discounted_payback, drivers, settings.classes);
+      Summarise(log.discounted_payback, sizes, drivers, classes);
   d.never_paid_back =
-      ShareOf(log.payback, [](double v) { return v == kNever; });
-  d.never_discounted_paid_back =
-      ShareOf(log.discounted_payback, [](double v) { return v == kNever; });
-  d.npv_below_zero = ShareOf(log.npv, [](double v) { return v < 0; });
+      ShareOf(log.payback, sizes, [](double v) { return v == kNever; });
+  d.never_discounted_paid_back = ShareOf(log.discounted_payback, sizes,
+                                         [](double v) { return v == kNever; });
+  d.npv_below_zero = ShareOf(log.npv, sizes, [](double v) { return v < 0; });
 
-  const double hurdle = settings.hurdle;
-  int64_t below = 0;
   // A rate of minus infinity, a realisation without one, is below any.
-  for (float r : rates) below += r < hurdle;
-  d.below_hurdle = FigureProportion(below, static_cast<int64_t>(rates.size()));
+  const double hurdle = settings.hurdle;
+  d.below_hurdle = ShareOverFields(
+      CountPerField(rates, sizes, [hurdle](float r) { return r < hurdle; }),
+      sizes);
 
   std::vector<double> rate_values(rates.begin(), rates.end());
   const double rate_shortfall = WorstTenthMean(rate_values);
@@ -142,8 +170,7 @@ DecisionFigures AnalyseDecision(const RealisationLog& log,
   for (double e : log.energy_mwh) energy.Add(e);
   d.mean_energy_mwh =
       energy.value() / static_cast<double>(log.energy_mwh.size());
-  d.cumulative =
-      CumulativeFan(table, static_cast<int32_t>(rates.size()), longest_year);
+  d.cumulative = CumulativeFan(tables, sizes, longest_year);
   return d;
 }
 

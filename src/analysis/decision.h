@@ -86,12 +86,15 @@ struct DecisionSettings {
 
 // The figures of `log`'s kept decision figures (log.keep_metrics), the
 // rates of return `rates` (a realisation without one at minus infinity),
-// the cash flows `table` of `longest_year` years, with the sensitivity to
-// `drivers` (none when empty). Preconditions: the log holds as many
-// realisations as `rates`, at least one.
+// the cash flows `tables` (one per well field, `sizes` realisations each)
+// of `longest_year` years, with the sensitivity to `drivers` (none when
+// empty). Over several fields the quantiles' and shares' intervals treat
+// the fields as clusters (pooled.h). Preconditions: the log holds as many
+// realisations as `rates`, at least one, as many as `sizes` adds up to.
 DecisionFigures AnalyseDecision(const RealisationLog& log,
                                 std::span<const float> rates,
-                                const RealisationTable& table,
+                                std::span<const RealisationTable> tables,
+                                std::span<const std::size_t> sizes,
                                 int32_t longest_year,
                                 std::span<const SensitivityInput> drivers,
                                 const DecisionSettings& settings);

@@ -68,7 +68,10 @@ TEST(AnalyseDecisionTest, FiguresOfFiveRealisations) {
   DecisionSettings settings;
   settings.hurdle = 0.1;
   settings.classes = 4;
-  DecisionFigures d = AnalyseDecision(log, rates, table, 3, {}, settings);
+  const std::vector<RealisationTable> tables = {table};
+  const std::vector<std::size_t> sizes = {5};
+  DecisionFigures d =
+      AnalyseDecision(log, rates, tables, sizes, 3, {}, settings);
 
   EXPECT_EQ(d.npv_below_zero.count, 2);
   // Below 0.1: 0.05 and the realisation without a rate.

@@ -46,11 +46,17 @@ struct Precision {
   std::optional<double> p50_half_width;
   // Realisations that would bring P50's half-width to the wanted one (an
   // estimate by the 1/sqrt(n) law); none without an interval, or when the
-  // wanted half-width is below the resolution (`beyond_resolution`).
+  // wanted half-width is below the resolution (`beyond_resolution`). Over
+  // several fields: the fields that would (`fields_needed`).
   std::optional<double> realisations_needed;
+  std::optional<double> fields_needed;
   bool beyond_resolution = false;
-  // The running figures after 100, 200, 500, ... realisations.
+  // The running figures after 100, 200, 500, ... realisations; over
+  // several fields, after 2, 5, 10, 20, ... fields (`count` then counts
+  // realisations, `fields` fields).
   std::vector<RateFigures> trace;
+  std::vector<std::size_t> trace_fields;
+  std::size_t fields = 1;  // the well fields the figures hold
 };
 
 struct RunAnalysis {
@@ -84,6 +90,26 @@ struct AnalysisSettings {
   double hurdle = 0.1;  // the rate of return to compare with
 };
 
+// The realisations an analysis reads: one run's, or those of several well
+// fields pooled in field order (see pooled.h).
+struct RealisationSet {
+  const RealisationLog* log = nullptr;   // every realisation, in order
+  std::span<const float> rates;          // likewise
+  std::vector<RealisationTable> tables;  // the cash flows, one per field
+  std::vector<std::size_t> sizes;        // realisations of each field
+  std::vector<int64_t> no_rate;          // of each field
+  // Inputs beside the log's drivers, for the sensitivity (the well field's
+  // own figures in a run over several fields).
+  std::vector<SensitivityInput> extra_inputs;
+};
+
+// The figures of a set; over several fields, every interval treats the
+// fields as independent clusters (pooled.h), the precision's estimate is
+// of fields rather than realisations, and its trace runs over fields.
+RunAnalysis AnalyseSet(const Project& project, const RealisationSet& set,
+                       const AnalysisSettings& settings);
+
+// The figures of one run: AnalyseSet of its realisations.
 RunAnalysis AnalyseRun(const Project& project, const ProjectRun& run,
                        const AnalysisSettings& settings);
 

@@ -31,6 +31,7 @@ ProjectRun RunProject(const Project& project, int32_t seed, Outcomes outcomes,
   run.end = RunRealisations(project, run.field, stream, run.outcomes, events,
                             settings, log);
   events.RealisationsEnd();
+  run.generator_steps = stream.generator_steps();
   if (!run.end.feasible || run.end.no_rate > 0) return run;
 
   run.figures =

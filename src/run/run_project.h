@@ -45,7 +45,10 @@ struct ProjectRun {
 
   Outcomes outcomes;  // rates and cash flows of the realisations kept
   WellField field;
-  RunEnd end;          // how the realisations ended
+  RunEnd end;  // how the realisations ended
+  // The generator steps the run's stream took, table seeding included
+  // (DeviateStream::generator_steps).
+  int64_t generator_steps = 0;
   RealisationLog log;  // what Keep asked for
   // The report's figures, for a run whose every realisation has a rate of
   // return; absent when one had none (end.feasible is false, or
