@@ -22,6 +22,8 @@ struct Proportion {
   double share = 0;   // count / total (0 when total is 0)
   double lower = 0;   // the 95 % interval of the share
   double upper = 1;
+
+  bool operator==(const Proportion&) const = default;
 };
 
 // Precondition: 0 <= count <= total. A total of 0 gives the interval 0 to

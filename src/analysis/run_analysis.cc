@@ -20,13 +20,14 @@ bool AnyNotANumber(std::span<const float> values) {
 std::vector<std::size_t> FieldCheckpoints(std::size_t fields) {
   std::vector<std::size_t> checkpoints;
   for (std::size_t decade = 1;; decade *= 10) {
-    for (std::size_t step : {2, 5, 10}) {
+    for (std::size_t step : {1, 2, 5}) {
       const std::size_t k = step * decade;
+      if (k < 2) continue;  // one field has no interval
       if (k >= fields) {
         checkpoints.push_back(fields);
         return checkpoints;
       }
-      if (step != 10) checkpoints.push_back(k);
+      checkpoints.push_back(k);
     }
   }
 }

@@ -340,8 +340,8 @@ int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
   }
   WarnOfImpossibleDraws(analysis);
   const RunResults results{
-      options_.project, options_.seed,       *project_, run,
-      analysis,         options_.keep_going, &inputs_};
+      options_.project,    options_.seed, *project_, run,    analysis,
+      options_.keep_going, &inputs_,      {},        nullptr};
   if (lines_wanted()) {
     for (const std::string& line :
          SummaryLines(analysis, run.figures ? &*run.figures : nullptr)) {

@@ -22,7 +22,8 @@ std::string UnitKey(const char* unit) {
 
 std::string CsvHeader(const RunResults& results) {
   const RealisationLog& log = results.run.log;
-  std::string text =
+  std::string text = results.several_fields() ? "field," : "";
+  text +=
       "realisation,rate_of_return_per_year,commissioning_time_years,"
       "make_up_wells,years";
   if (log.keep_metrics) {
@@ -44,10 +45,13 @@ std::string CsvHeader(const RunResults& results) {
   return text + "\r\n";
 }
 
-std::string CsvRow(const RunResults& results, int32_t k) {
-  const RealisationLog& log = results.run.log;
-  const Outcomes& outcomes = results.run.outcomes;
-  std::string text = std::to_string(k);
+std::string CsvRow(const RunResults& results, const ProjectRun& run,
+                   int32_t field, int32_t k) {
+  const RealisationLog& log = run.log;
+  const Outcomes& outcomes = run.outcomes;
+  std::string text =
+      results.several_fields() ? std::to_string(field) + "," : "";
+  text += std::to_string(k);
   text += ',';
   if (outcomes.irr(k) != kNoRate) text += ShortestDecimal(outcomes.irr(k));
   text += ',';
@@ -81,8 +85,12 @@ std::string CsvRow(const RunResults& results, int32_t k) {
 
 std::string CsvText(const RunResults& results) {
   std::string text = CsvHeader(results);
-  for (int32_t k = 1; k <= results.run.end.completed; ++k) {
-    text += CsvRow(results, k);
+  int32_t field = 0;
+  for (const ProjectRun* run : results.runs()) {
+    ++field;
+    for (int32_t k = 1; k <= run->end.completed; ++k) {
+      text += CsvRow(results, *run, field, k);
+    }
   }
   return text;
 }

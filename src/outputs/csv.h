@@ -2,7 +2,9 @@
 //
 // RFC 4180: a header row, then one row per realisation in realisation
 // order, fields separated by commas, every row ended by carriage return and
-// line feed. Each column's name carries its unit. Columns:
+// line feed. Each column's name carries its unit. Columns (a study over
+// several well fields starts each row with its `field`, 1..K, and numbers
+// the realisations within each field):
 //   realisation                 its number, from 1
 //   rate_of_return_per_year     empty for a realisation without one (a run
 //                               that kept going)
@@ -34,10 +36,12 @@
 
 namespace kestrune {
 
-// The header row and the row of realisation k (1-based), each with its
-// CR LF. Precondition: the run kept its schedule.
+// The header row and the row of realisation k (1-based) of `run`, the
+// well field `field` of the results, each with its CR LF. Precondition:
+// the run kept its schedule.
 std::string CsvHeader(const RunResults& results);
-std::string CsvRow(const RunResults& results, int32_t k);
+std::string CsvRow(const RunResults& results, const ProjectRun& run,
+                   int32_t field, int32_t k);
 
 // The whole file.
 std::string CsvText(const RunResults& results);

@@ -74,8 +74,8 @@ Json RateJson(const RunResults& r) {
     Json three = ThreeJson(a.rates, true);
     for (auto& [key, value] : three.items()) j[key] = value;
   }
-  if (r.run.figures) {
-    const ReportFigures& f = *r.run.figures;
+  if (const ReportFigures* report = r.report()) {
+    const ReportFigures& f = *report;
     j["report"] = {{"p90", Number(f.p90)},
                    {"p50", Number(f.p50)},
                    {"p10", Number(f.p10)},
@@ -91,7 +91,7 @@ Json RateJson(const RunResults& r) {
 
 Json YearsJson(const RunResults& r) {
   const std::vector<YearStatistics>& years = r.analysis.years;
-  const ReportFigures* report = r.run.figures ? &*r.run.figures : nullptr;
+  const ReportFigures* report = r.report();
   Json list = Json::array();
   for (std::size_t i = 0; i < years.size(); ++i) {
     const YearStatistics& y = years[i];
@@ -150,10 +150,19 @@ Json PrecisionJson(const Precision& p) {
   j["p50_half_width"] = p.p50_half_width ? Real(*p.p50_half_width) : nullptr;
   j["realisations_needed_estimate"] =
       p.realisations_needed ? Real(*p.realisations_needed) : nullptr;
+  if (p.fields > 1) {
+    j["fields_needed_estimate"] =
+        p.fields_needed ? Real(*p.fields_needed) : nullptr;
+  }
   j["beyond_resolution"] = p.beyond_resolution;
   j["conditional_on"] =
-      "the one well field this run drew; the intervals do not include the "
-      "variation between well fields (see --fields)";
+      p.fields > 1
+          ? "the " + std::to_string(p.fields) +
+                " well fields drawn: every interval treats them as "
+                "independent clusters of realisations"
+          : std::string(
+                "the one well field this run drew; the intervals do not "
+                "include the variation between well fields (see --fields)");
   Json trace = Json::array();
   auto running = [](const QuantileFigure& figure) {
     Json q = {{"value", Number(static_cast<float>(figure.value))}};
@@ -163,11 +172,14 @@ Json PrecisionJson(const Precision& p) {
     }
     return q;
   };
-  for (const RateFigures& point : p.trace) {
-    trace.push_back({{"realisations", point.count},
-                     {"p90", running(point.p90)},
-                     {"p50", running(point.p50)},
-                     {"p10", running(point.p10)}});
+  for (std::size_t i = 0; i < p.trace.size(); ++i) {
+    const RateFigures& point = p.trace[i];
+    Json at = {{"realisations", point.count},
+               {"p90", running(point.p90)},
+               {"p50", running(point.p50)},
+               {"p10", running(point.p10)}};
+    if (i < p.trace_fields.size()) at["fields"] = p.trace_fields[i];
+    trace.push_back(at);
   }
   j["convergence"] = trace;
   return j;
@@ -188,8 +200,8 @@ Json ImpossibleJson(const RunAnalysis& a) {
 
 Json ScheduleJson(const RunResults& r) {
   Json j;
-  if (r.run.figures) {
-    const ReportFigures& f = *r.run.figures;
+  if (const ReportFigures* report = r.report()) {
+    const ReportFigures& f = *report;
     j["last_realisation"] = {
         {"commissioning_year", f.summary.commissioning_year},
         {"make_up_years",
@@ -315,6 +327,40 @@ Json HistogramJson(const ReportFigures& figures, const Outcomes& outcomes) {
   };
 }
 
+Json SplitJson(const std::optional<VarianceSplit>& split) {
+  if (!split) return nullptr;
+  return {{"share_between_fields", Real(split->share)},
+          {"ratio_of_sums_of_squares", Real(split->ratio)},
+          {"design_effect", Real(split->design_effect)}};
+}
+
+// The well fields of a study: each field's seed, field and own P50, and
+// how the variation splits between the fields.
+Json FieldsJson(const FieldsAnalysis& f, int32_t per_field) {
+  Json rows = Json::array();
+  for (const FieldRow& row : f.rows) {
+    rows.push_back({{"field", row.field},
+                    {"seed", row.seed},
+                    {"production_wells", row.production_wells},
+                    {"production_mw", Number(row.output_mw)},
+                    {"brine_t_per_h", Number(row.brine)},
+                    {"reinjection_wells", row.reinjection_wells},
+                    {"realisations", row.realisations},
+                    {"without_rate", row.no_rate},
+                    {"p50", QuantileJson(row.p50, true)}});
+  }
+  return {{"count", f.rows.size()},
+          {"realisations_per_field", per_field},
+          {"seed_rule",
+           "field 1 has the run's seed; field k's stream starts (k - 1) J "
+           "generator steps after field 1's, J = floor((2^31 - 2) / K)"},
+          {"spacing_generator_steps", f.spacing},
+          {"overlapping_fields", f.overlapping},
+          {"rate_of_return_variance", SplitJson(f.rate_split)},
+          {"npv_variance", SplitJson(f.npv_split)},
+          {"fields", rows}};
+}
+
 // The inputs as `kestrune describe --json` gives them, and the changes
 // the command line made, each value as the file would hold it.
 Json InputsJson(const ProjectInputs& inputs) {
@@ -346,20 +392,25 @@ std::string JsonText(const RunResults& results, const char* version) {
   root["keep_going"] = results.keep_going;
   if (results.inputs != nullptr) root["inputs"] = InputsJson(*results.inputs);
 
-  const WellField& field = run.field;
-  root["well_field"] = {
-      {"production_wells", field.nprod},
-      {"production_mw", Number(field.totmw)},
-      {"brine_t_per_h", Number(field.brine)},
-      {"reinjection_wells", field.ninj},
-      {"reinjection_t_per_h", Number(field.totinj)},
-  };
+  if (results.several_fields()) {
+    root["fields"] = FieldsJson(*results.fields, project.nreal);
+  } else {
+    const WellField& field = run.field;
+    root["well_field"] = {
+        {"production_wells", field.nprod},
+        {"production_mw", Number(field.totmw)},
+        {"brine_t_per_h", Number(field.brine)},
+        {"reinjection_wells", field.ninj},
+        {"reinjection_t_per_h", Number(field.totinj)},
+    };
+  }
   root["deduct"] = Number(project.deduct);
   root["rate_of_return"] = RateJson(results);
   root["cash_flow_musd"] = YearsJson(results);
   root["schedule"] = ScheduleJson(results);
-  if (run.figures)
-    root["histogram"] = HistogramJson(*run.figures, run.outcomes);
+  if (const ReportFigures* report = results.report()) {
+    root["histogram"] = HistogramJson(*report, run.outcomes);
+  }
   if (analysis.ranked && !analysis.sensitivity.empty()) {
     root["sensitivity"] = SensitivityJson(analysis.sensitivity, true);
   }

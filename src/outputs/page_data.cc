@@ -27,8 +27,7 @@ ThreeQuantiles PageQuantiles(const RateFigures& rates) {
 // the schedule over the realisations.
 void AddYears(const RunResults& results, PageData& page) {
   const RunAnalysis& a = results.analysis;
-  const ReportFigures* report =
-      results.run.figures ? &*results.run.figures : nullptr;
+  const ReportFigures* report = results.report();
   for (std::size_t i = 0; i < a.years.size(); ++i) {
     const YearStatistics& y = a.years[i];
     YearData year{y.mean,       y.reported_mean, y.spread,
@@ -124,7 +123,9 @@ PageData PageDataOf(const RunResults& results, const char* version) {
                 field.totinj};
   page.deduct = project.deduct;
   AddYears(results, page);
-  if (results.run.figures) AddReportRates(*results.run.figures, page);
+  if (const ReportFigures* report = results.report()) {
+    AddReportRates(*report, page);
+  }
   page.no_rate = {a.no_rate.count, a.no_rate.share, a.no_rate.lower,
                   a.no_rate.upper};
   page.impossible_draws = ImpossibleDraws(a);

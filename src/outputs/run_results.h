@@ -13,6 +13,7 @@
 #include "project/project_changes.h"
 #include "project/quantities.h"
 #include "run/run_project.h"
+#include "study/field_analysis.h"
 
 namespace kestrune {
 
@@ -34,6 +35,21 @@ struct RunResults {
   const RunAnalysis& analysis;
   bool keep_going = false;                // the run was told to keep going
   const ProjectInputs* inputs = nullptr;  // absent for runs not from a file
+  // A study over several well fields: every field's run in order (`run`
+  // is the first) and the fields' own figures; `analysis` then pools them.
+  std::vector<const ProjectRun*> field_runs;
+  const FieldsAnalysis* fields = nullptr;
+
+  bool several_fields() const { return field_runs.size() > 1; }
+  // The text report's figures, which belong to a run of one well field.
+  const ReportFigures* report() const {
+    return !several_fields() && run.figures ? &*run.figures : nullptr;
+  }
+  // Every run whose realisations the figures hold, in order.
+  std::vector<const ProjectRun*> runs() const {
+    if (field_runs.empty()) return {&run};
+    return field_runs;
+  }
 };
 
 }  // namespace kestrune
