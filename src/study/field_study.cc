@@ -38,9 +38,9 @@ class OneField : public RunEvents {
 
 }  // namespace
 
-FieldStudy RunFields(const Project& project, int32_t seed,
-                     int32_t field_count, FieldEvents& events,
-                     const RunSettings& settings, Keep keep) {
+FieldStudy RunFields(const Project& project, int32_t seed, int32_t field_count,
+                     FieldEvents& events, const RunSettings& settings,
+                     Keep keep) {
   FieldStudy study;
   study.seed = seed;
   study.spacing = FieldStreamSpacing(field_count);

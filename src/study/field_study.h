@@ -45,8 +45,8 @@ struct FieldRun {
 };
 
 struct FieldStudy {
-  int32_t seed = 0;         // the study's own
-  int64_t spacing = 0;      // J: generator steps between the fields' streams
+  int32_t seed = 0;     // the study's own
+  int64_t spacing = 0;  // J: generator steps between the fields' streams
   std::vector<FieldRun> fields;  // in field order; the last may have ended
                                  // the study (its run not feasible)
   // Fields whose stream took more than J generator steps, so that they ran
@@ -65,9 +65,9 @@ struct FieldStudy {
 // operating-system error report, ProgramEnd cause kStorage); ends as
 // RunProject does. Preconditions: 1 <= field_count <= kMaxFieldCount;
 // project.nreal >= 1.
-FieldStudy RunFields(const Project& project, int32_t seed,
-                     int32_t field_count, FieldEvents& events,
-                     const RunSettings& settings, Keep keep);
+FieldStudy RunFields(const Project& project, int32_t seed, int32_t field_count,
+                     FieldEvents& events, const RunSettings& settings,
+                     Keep keep);
 
 }  // namespace kestrune
 
