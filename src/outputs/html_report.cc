@@ -96,7 +96,8 @@ th { background: #eee; text-align: left; }
 .p-dot { fill: #b00000; }
 .low-bar { fill: #dcdcdc; stroke: #555; stroke-width: 1; }
 .whisker { stroke: #111; stroke-width: 1.5; }
-.high-bar { fill: url(#tornado-hatch); stroke: #1f4e79; stroke-width: 1; }
+.high-bar { stroke: #1f4e79; stroke-width: 1; }
+#chart-tornado .high-bar { fill: url(#chart-tornado-hatch); }
 .hatch-line-dark { stroke: #1f4e79; stroke-width: 3; }
 .series-p90 { fill: none; stroke: #6b2f80; stroke-width: 2;
   stroke-dasharray: 9 4; }
