@@ -7,6 +7,7 @@
 #include "outputs/charts/convergence_chart.h"
 #include "outputs/charts/rate_histogram_chart.h"
 #include "outputs/charts/tornado_chart.h"
+#include "outputs/decision_section.h"
 #include "outputs/figure_text.h"
 #include "outputs/page_cells.h"
 #include "outputs/precision_text.h"
@@ -66,6 +67,11 @@ th { background: #eee; text-align: left; }
 .whisker { stroke: #111; stroke-width: 1.5; }
 .high-bar { stroke: #1f4e79; stroke-width: 1; }
 #chart-tornado .high-bar { fill: url(#chart-tornado-hatch); }
+#chart-tornado-npv .high-bar { fill: url(#chart-tornado-npv-hatch); }
+#chart-tornado-levelised-cost .high-bar {
+  fill: url(#chart-tornado-levelised-cost-hatch); }
+#chart-tornado-payback .high-bar {
+  fill: url(#chart-tornado-payback-hatch); }
 .hatch-line-dark { stroke: #1f4e79; stroke-width: 3; }
 .series-p90 { fill: none; stroke: #6b2f80; stroke-width: 2;
   stroke-dasharray: 9 4; }
@@ -78,15 +84,27 @@ th { background: #eee; text-align: left; }
 .cband-p90 { fill: #6b2f80; fill-opacity: 0.15; }
 .cband-p50 { fill: #1f4e79; fill-opacity: 0.2; }
 .cband-p10 { fill: #c05a00; fill-opacity: 0.15; }
+.loss-line { stroke: #b00000; stroke-width: 3; stroke-dasharray: 3 2; }
+.loss-dot { fill: #b00000; stroke: #fff; stroke-width: 1; }
+.fan-band { fill: #9dbbe0; fill-opacity: 0.6; stroke: #4a6f96;
+  stroke-width: 1; stroke-dasharray: 4 3; }
+.fan-median { fill: none; stroke: #1f4e79; stroke-width: 2.5; }
+.fan-dot { fill: #1f4e79; }
+.payback-line { stroke: #2d6a2d; stroke-width: 2; stroke-dasharray: 8 3 2 3; }
+.price-line { stroke: #6b2f80; stroke-width: 3; }
 .wide { max-width: 100%; overflow-x: auto; }
 th.num { white-space: normal; }
 td { overflow-wrap: anywhere; }
+#table-decision th:first-child { min-width: 10em; }
+#table-decision td:last-child { min-width: 14em; }
+dl.definitions dt { font-weight: bold; margin-top: 6px; }
+dl.definitions dd { margin: 0 0 0 20px; }
 @media print {
   body { max-width: none; padding: 0; font-size: 11pt; }
   h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
   h2 + p, h2 + .wide, h3 + p, h3 + .chart, h3 + table, h3 + .wide {
     break-before: avoid; page-break-before: avoid; }
-  .chart, table, .note, tr { break-inside: avoid;
+  .chart, table, .note, .keep, tr { break-inside: avoid;
     page-break-inside: avoid; }
   .wide { overflow: visible; }
   p { orphans: 3; widows: 3; }
@@ -180,7 +198,8 @@ void CashFlowSection(const PageData& d, std::string& page) {
       "). These figures are summed without losing digits; the text report "
       "sums in single precision, and its figures are shown beside them. The "
       "95 % interval of each mean allows for the skewness of the year's "
-      "flows.</p>\n";
+      "flows. " +
+      EscapeText(kOneFieldSentence) + "</p>\n";
   page += CashFlowChart(d);
   std::string schedule = ScheduleText(d);
   if (!schedule.empty()) page += "<p>" + EscapeText(schedule) + "</p>\n";
@@ -236,7 +255,8 @@ void RateSection(const PageData& d, std::string& page) {
       "its own P90, P50 and P10 in its histogram, pairing each class's "
       "midpoint with the share of rates above the class's upper bound, "
       "which puts them about half a class below the sample quantiles; they "
-      "are shown as the report's.</p>\n";
+      "are shown as the report's. " +
+      EscapeText(kOneFieldSentence) + "</p>\n";
   if (d.no_rate.count > 0) {
     page += "<p class=\"note\">" +
             EscapeText(FormatCount(d.no_rate.count) + " of " +
@@ -274,7 +294,8 @@ void SensitivitySection(const PageData& d, std::string& page) {
       "correlation means such draws lower the rate of return. A tenth holds "
       "every realisation tied at its edge, so an input drawn from a triple "
       "with one flat side can put half of all realisations in one "
-      "tenth.</p>\n";
+      "tenth. " +
+      EscapeText(kOneFieldSentence) + "</p>\n";
   page += TornadoChart(d);
   if (d.sensitivity && !d.sensitivity->empty()) {
     page += SensitivityTable(*d.sensitivity, "table-sensitivity", 3);
@@ -342,11 +363,14 @@ std::string HtmlReport(const PageData& data) {
       EscapeText("kestrune: " + data.project_file) + "</title>\n<style>" +
       kStyle + "</style>\n</head>\n<body>\n";
   Heading(data, page);
+  DecisionSummarySection(data, page);
   ImpossibleDrawsNote(data, page);
   WellFieldSection(data, page);
   CashFlowSection(data, page);
   RateSection(data, page);
+  DecisionChartsSection(data, page);
   SensitivitySection(data, page);
+  DecisionSensitivitySection(data, page);
   PrecisionSection(data, page);
   page += "</body>\n</html>\n";
   return page;
