@@ -17,6 +17,15 @@ std::string SignedNumber(double value, int decimals) {
   return value > 0 ? "+" + text : text;
 }
 
+std::string RatePercent(double rate) {
+  std::string text = FormatSignificant(100 * rate, 6);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text + " %";
+}
+
 std::string RealisationsText(int64_t n) {
   return FormatCount(n) + (n == 1 ? " realisation" : " realisations");
 }

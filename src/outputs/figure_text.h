@@ -20,6 +20,11 @@ std::string ReportNumber(float value, int decimals);
 // shows as zero gets no "+"; a negative one keeps its "-" ("-0.00").
 std::string SignedNumber(double value, int decimals);
 
+// A rate (a fraction per year) as a percentage with at most six
+// significant digits and no trailing zeros: 0.1 gives "10 %", 0.075
+// "7.5 %".
+std::string RatePercent(double rate);
+
 // "1 realisation", "1,000 realisations".
 std::string RealisationsText(int64_t n);
 

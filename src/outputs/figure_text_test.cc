@@ -38,5 +38,15 @@ TEST(FigureTextTest, SignedNumbersAndRealisations) {
   EXPECT_EQ(RealisationsText(1000), "1,000 realisations");
 }
 
+TEST(FigureTextTest, RatesAsPercentages) {
+  // 100 * 0.1 is 10.000000000000002 in double.
+  EXPECT_EQ(RatePercent(0.1), "10 %");
+  EXPECT_EQ(RatePercent(0.075), "7.5 %");
+  EXPECT_EQ(RatePercent(0.0825), "8.25 %");
+  EXPECT_EQ(RatePercent(0), "0 %");
+  EXPECT_EQ(RatePercent(-0.02), "-2 %");
+  EXPECT_EQ(RatePercent(1.5), "150 %");
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -7,45 +7,14 @@
 #include "outputs/charts/convergence_chart.h"
 #include "outputs/charts/rate_histogram_chart.h"
 #include "outputs/charts/tornado_chart.h"
+#include "outputs/decision_section.h"
 #include "outputs/figure_text.h"
+#include "outputs/page_cells.h"
 #include "outputs/precision_text.h"
 #include "outputs/svg.h"
 
 namespace kestrune {
 namespace {
-
-std::string Cell(std::string_view text, bool number = true) {
-  return std::string(number ? "<td class=\"num\">" : "<td>") +
-         EscapeText(text) + "</td>";
-}
-
-std::string HeaderCell(std::string_view text, bool number = true) {
-  return std::string(number ? "<th class=\"num\">" : "<th>") +
-         EscapeText(text) + "</th>";
-}
-
-// A rate, or "below any rate" for minus infinity.
-std::string RateText(double value, int decimals) {
-  if (std::isinf(value) && value < 0) return "below any rate";
-  return FormatFixed(value, decimals);
-}
-
-std::string IntervalText(const std::optional<Interval>& interval,
-                         int decimals) {
-  if (!interval || std::isnan(interval->lower) || std::isnan(interval->upper)) {
-    return "no interval";
-  }
-  return RateText(interval->lower, decimals) + " to " +
-         RateText(interval->upper, decimals);
-}
-
-std::string IntervalText(const QuantileData& q, int decimals) {
-  return IntervalText(q.interval, decimals);
-}
-
-std::string PercentText(double share) {
-  return FormatSignificant(100 * share, 2) + " %";
-}
 
 // Figures of the precision part carry four decimals: one more than the
 // report's rates, so that intervals a few thousandths wide show.
@@ -96,7 +65,13 @@ th { background: #eee; text-align: left; }
 .p-dot { fill: #b00000; }
 .low-bar { fill: #dcdcdc; stroke: #555; stroke-width: 1; }
 .whisker { stroke: #111; stroke-width: 1.5; }
-.high-bar { fill: url(#tornado-hatch); stroke: #1f4e79; stroke-width: 1; }
+.high-bar { stroke: #1f4e79; stroke-width: 1; }
+#chart-tornado .high-bar { fill: url(#chart-tornado-hatch); }
+#chart-tornado-npv .high-bar { fill: url(#chart-tornado-npv-hatch); }
+#chart-tornado-levelised-cost .high-bar {
+  fill: url(#chart-tornado-levelised-cost-hatch); }
+#chart-tornado-payback .high-bar {
+  fill: url(#chart-tornado-payback-hatch); }
 .hatch-line-dark { stroke: #1f4e79; stroke-width: 3; }
 .series-p90 { fill: none; stroke: #6b2f80; stroke-width: 2;
   stroke-dasharray: 9 4; }
@@ -109,10 +84,29 @@ th { background: #eee; text-align: left; }
 .cband-p90 { fill: #6b2f80; fill-opacity: 0.15; }
 .cband-p50 { fill: #1f4e79; fill-opacity: 0.2; }
 .cband-p10 { fill: #c05a00; fill-opacity: 0.15; }
+.loss-line { stroke: #b00000; stroke-width: 3; stroke-dasharray: 3 2; }
+.loss-dot { fill: #b00000; stroke: #fff; stroke-width: 1; }
+.fan-band { fill: #9dbbe0; fill-opacity: 0.6; stroke: #4a6f96;
+  stroke-width: 1; stroke-dasharray: 4 3; }
+.fan-median { fill: none; stroke: #1f4e79; stroke-width: 2.5; }
+.fan-dot { fill: #1f4e79; }
+.payback-line { stroke: #2d6a2d; stroke-width: 2; stroke-dasharray: 8 3 2 3; }
+.price-line { stroke: #6b2f80; stroke-width: 3; }
+.wide { max-width: 100%; overflow-x: auto; }
+th.num { white-space: normal; }
+td { overflow-wrap: anywhere; }
+#table-decision th:first-child { min-width: 10em; }
+#table-decision td:last-child { min-width: 14em; }
+dl.definitions dt { font-weight: bold; margin-top: 6px; }
+dl.definitions dd { margin: 0 0 0 20px; }
 @media print {
   body { max-width: none; padding: 0; font-size: 11pt; }
-  h2, h3 { break-after: avoid; }
-  .chart, table, .note { break-inside: avoid; }
+  h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
+  h2 + p, h2 + .wide, h3 + p, h3 + .chart, h3 + table, h3 + .wide {
+    break-before: avoid; page-break-before: avoid; }
+  .chart, table, .note, .keep, tr { break-inside: avoid;
+    page-break-inside: avoid; }
+  .wide { overflow: visible; }
   p { orphans: 3; widows: 3; }
 }
 )";
@@ -172,21 +166,22 @@ std::string ScheduleText(const PageData& d) {
 }
 
 void CashFlowTable(const PageData& d, std::string& page) {
-  page += "<table id=\"table-cash-flow\">\n<tr>" + HeaderCell("Year") +
-          HeaderCell("Mean, million USD") + HeaderCell("95 % interval") +
-          HeaderCell("Spread") + HeaderCell("Mean before the deduction") +
-          HeaderCell("Report: mean") + HeaderCell("Report: spread") + "</tr>\n";
+  std::string table =
+      "<table id=\"table-cash-flow\">\n<tr>" + HeaderCell("Year") +
+      HeaderCell("Mean, million USD") + HeaderCell("95 % interval") +
+      HeaderCell("Spread") + HeaderCell("Mean before the deduction") +
+      HeaderCell("Report: mean") + HeaderCell("Report: spread") + "</tr>\n";
   for (size_t i = 0; i < d.years.size(); ++i) {
     const YearData& y = d.years[i];
-    page += "<tr>" + Cell(std::to_string(i + 1)) +
-            Cell(FormatFixed(y.mean, 2)) + Cell(IntervalText(y.interval, 2)) +
-            Cell(FormatFixed(y.spread, 2)) +
-            Cell(FormatFixed(y.mean_before_deduction, 2)) +
-            Cell(y.report_mean ? ReportNumber(*y.report_mean, 2) : "") +
-            Cell(y.report_spread ? ReportNumber(*y.report_spread, 2) : "") +
-            "</tr>\n";
+    table += "<tr>" + Cell(std::to_string(i + 1)) +
+             Cell(FormatFixed(y.mean, 2)) + Cell(IntervalText(y.interval, 2)) +
+             Cell(FormatFixed(y.spread, 2)) +
+             Cell(FormatFixed(y.mean_before_deduction, 2)) +
+             Cell(y.report_mean ? ReportNumber(*y.report_mean, 2) : "") +
+             Cell(y.report_spread ? ReportNumber(*y.report_spread, 2) : "") +
+             "</tr>\n";
   }
-  page += "</table>\n";
+  page += WideTable(table + "</table>\n");
 }
 
 void CashFlowSection(const PageData& d, std::string& page) {
@@ -203,7 +198,8 @@ void CashFlowSection(const PageData& d, std::string& page) {
       "). These figures are summed without losing digits; the text report "
       "sums in single precision, and its figures are shown beside them. The "
       "95 % interval of each mean allows for the skewness of the year's "
-      "flows.</p>\n";
+      "flows. " +
+      EscapeText(kOneFieldSentence) + "</p>\n";
   page += CashFlowChart(d);
   std::string schedule = ScheduleText(d);
   if (!schedule.empty()) page += "<p>" + EscapeText(schedule) + "</p>\n";
@@ -217,7 +213,7 @@ void RateTable(const PageData& d, std::string& page) {
   if (d.precision) {
     page += "<tr>" + HeaderCell("sample quantile", false);
     for (const QuantileData& q : d.rates) {
-      page += Cell(RateText(q.value, kPrecisionDecimals));
+      page += Cell(FigureText(q.value, kPrecisionDecimals));
     }
     page += "</tr>\n<tr>" + HeaderCell("95 % interval", false);
     for (const QuantileData& q : d.rates) {
@@ -259,7 +255,8 @@ void RateSection(const PageData& d, std::string& page) {
       "its own P90, P50 and P10 in its histogram, pairing each class's "
       "midpoint with the share of rates above the class's upper bound, "
       "which puts them about half a class below the sample quantiles; they "
-      "are shown as the report's.</p>\n";
+      "are shown as the report's. " +
+      EscapeText(kOneFieldSentence) + "</p>\n";
   if (d.no_rate.count > 0) {
     page += "<p class=\"note\">" +
             EscapeText(FormatCount(d.no_rate.count) + " of " +
@@ -283,35 +280,6 @@ void RateSection(const PageData& d, std::string& page) {
   page += "</div>\n</section>\n";
 }
 
-std::string GroupText(int64_t count, const QuantileData& p50) {
-  return RateText(p50.value, 3) + " (" + IntervalText(p50, 3) + "; " +
-         FormatCount(count) + ")";
-}
-
-void SensitivityTable(const std::vector<SensitivityRow>& rows,
-                      std::string& page) {
-  page += "<table id=\"table-sensitivity\">\n<tr>" +
-          HeaderCell("Input", false) + HeaderCell("High draws", false) +
-          HeaderCell("Rank correlation") +
-          HeaderCell("Lowest tenth: P50 (95 %; realisations)") +
-          HeaderCell("Highest tenth: P50 (95 %; realisations)") +
-          HeaderCell("Swing") + "</tr>\n";
-  for (const SensitivityRow& row : rows) {
-    std::string correlation = "constant";
-    if (row.correlation) correlation = SignedNumber(*row.correlation, 2);
-    std::string low, high, swing;
-    if (row.groups) {
-      low = GroupText(row.groups->low_count, row.groups->low_p50);
-      high = GroupText(row.groups->high_count, row.groups->high_p50);
-      swing = SignedNumber(row.groups->swing(), 3);
-    }
-    page += "<tr>" + Cell(row.name, false) + Cell(row.high, false) +
-            Cell(correlation) + Cell(low, false) + Cell(high, false) +
-            Cell(swing) + "</tr>\n";
-  }
-  page += "</table>\n";
-}
-
 void SensitivitySection(const PageData& d, std::string& page) {
   page +=
       "<section id=\"sensitivity\">\n<h2>What moves the rate of "
@@ -326,10 +294,11 @@ void SensitivitySection(const PageData& d, std::string& page) {
       "correlation means such draws lower the rate of return. A tenth holds "
       "every realisation tied at its edge, so an input drawn from a triple "
       "with one flat side can put half of all realisations in one "
-      "tenth.</p>\n";
+      "tenth. " +
+      EscapeText(kOneFieldSentence) + "</p>\n";
   page += TornadoChart(d);
   if (d.sensitivity && !d.sensitivity->empty()) {
-    SensitivityTable(*d.sensitivity, page);
+    page += SensitivityTable(*d.sensitivity, "table-sensitivity", 3);
   }
   page += "</section>\n";
 }
@@ -350,6 +319,25 @@ void ImpossibleDrawsNote(const PageData& d, std::string& page) {
   page += "</ul>\n</div>\n";
 }
 
+// The running quantiles at each checkpoint, with their intervals.
+void ConvergenceTable(const std::vector<Checkpoint>& trace, std::string& page) {
+  std::string table =
+      "<table id=\"table-convergence\">\n<tr>" + HeaderCell("Realisations");
+  for (const char* name : kQuantileNames) {
+    table += HeaderCell(name) + HeaderCell(std::string(name) + " 95 %");
+  }
+  table += "</tr>\n";
+  for (const Checkpoint& c : trace) {
+    table += "<tr>" + Cell(FormatCount(c.realisations));
+    for (const QuantileData& q : c.quantiles) {
+      table += Cell(FormatFixed(q.value, kPrecisionDecimals)) +
+               Cell(IntervalText(q, kPrecisionDecimals));
+    }
+    table += "</tr>\n";
+  }
+  page += WideTable(table + "</table>\n");
+}
+
 void PrecisionSection(const PageData& d, std::string& page) {
   page +=
       "<section id=\"precision\">\n<h2>Precision of P90, P50 and "
@@ -360,21 +348,7 @@ void PrecisionSection(const PageData& d, std::string& page) {
   }
   page += ConvergenceChart(d);
   if (d.precision && !d.precision->trace.empty()) {
-    page +=
-        "<table id=\"table-convergence\">\n<tr>" + HeaderCell("Realisations");
-    for (const char* name : kQuantileNames) {
-      page += HeaderCell(name) + HeaderCell(std::string(name) + " 95 %");
-    }
-    page += "</tr>\n";
-    for (const Checkpoint& c : d.precision->trace) {
-      page += "<tr>" + Cell(FormatCount(c.realisations));
-      for (const QuantileData& q : c.quantiles) {
-        page += Cell(FormatFixed(q.value, kPrecisionDecimals)) +
-                Cell(IntervalText(q, kPrecisionDecimals));
-      }
-      page += "</tr>\n";
-    }
-    page += "</table>\n";
+    ConvergenceTable(d.precision->trace, page);
   }
   page += "</section>\n";
 }
@@ -389,11 +363,14 @@ std::string HtmlReport(const PageData& data) {
       EscapeText("kestrune: " + data.project_file) + "</title>\n<style>" +
       kStyle + "</style>\n</head>\n<body>\n";
   Heading(data, page);
+  DecisionSummarySection(data, page);
   ImpossibleDrawsNote(data, page);
   WellFieldSection(data, page);
   CashFlowSection(data, page);
   RateSection(data, page);
+  DecisionChartsSection(data, page);
   SensitivitySection(data, page);
+  DecisionSensitivitySection(data, page);
   PrecisionSection(data, page);
   page += "</body>\n</html>\n";
   return page;

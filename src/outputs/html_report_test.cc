@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -85,6 +86,22 @@ std::vector<std::string> BadAttributes(const std::string& page) {
   return bad;
 }
 
+// Ids that more than one element of the page carries (a fill pattern that
+// two charts define under one name fills both from the first).
+std::vector<std::string> RepeatedIds(const std::string& page) {
+  static const std::regex kId(R"re( id="([^"]*)")re");
+  std::map<std::string, int> seen;
+  for (std::sregex_iterator it(page.begin(), page.end(), kId), last; it != last;
+       ++it) {
+    ++seen[(*it)[1]];
+  }
+  std::vector<std::string> repeated;
+  for (const auto& [id, n] : seen) {
+    if (n > 1) repeated.push_back(id);
+  }
+  return repeated;
+}
+
 struct Variant {
   const char* name;
   std::function<void(PageData&)> change;
@@ -163,6 +180,35 @@ const Variant kVariants[] = {
        }
        d.precision->trace[0].realisations = 0;
      }},
+    {"no decision figures", [](PageData& d) { d.decision.reset(); }},
+    {"decision figures not finite",
+     [](PageData& d) {
+       DecisionData& m = *d.decision;
+       for (FigureData* f : {&m.npv, &m.levelised_cost, &m.payback}) {
+         f->mean = kNaN;
+         for (QuantileData& q : f->quantiles) q = {kNaN, std::nullopt};
+         f->classes.width = kNaN;
+         (*f).sensitivity[0].groups->low_p50.value = kInf;
+       }
+       m.npv_exceedance[3].value = kInf;
+       m.cumulative[4] = {kNaN, kInf, -kInf};
+       m.price_mean = kNaN;
+       m.npv_shortfall = kNaN;
+     }},
+    {"no energy sold, paybacks never come",
+     [](PageData& d) {
+       DecisionData& m = *d.decision;
+       m.levelised_cost = FigureData{};
+       m.levelised_cost.classes.not_finite = d.realisations;
+       for (FigureData* f : {&m.payback, &m.discounted_payback}) {
+         f->finite = 0;
+         for (QuantileData& q : f->quantiles) {
+           q = {kInf, Interval{kInf, kInf}};
+         }
+         f->classes = {0, 0, {}, d.realisations};
+       }
+       m.never_paid_back = m.never_discounted_paid_back = {1000, 1, 0.9963, 1};
+     }},
     {"hostile text",
      [](PageData& d) {
        d.project_file = "<script>alert(\"x\")</script>&\xF1.dat";
@@ -193,6 +239,7 @@ TEST(HtmlPageTest, EveryPageIsWellFormedWithFiniteGeometry) {
     // The precision sentence comes with the precision part, and only then.
     EXPECT_EQ(page.find("class=\"precision-sentence\"") != std::string::npos,
               d.precision.has_value());
+    EXPECT_EQ(RepeatedIds(page), std::vector<std::string>{});
   }
 }
 
@@ -200,6 +247,9 @@ TEST(HtmlPageTest, TheNestingCheckFindsFaults) {
   EXPECT_EQ(NestingFault("<p><b></p></b>"), "</p> closes <b>");
   EXPECT_EQ(NestingFault("<div><p>text</p>"), "<div> not closed");
   EXPECT_EQ(NestingFault("<svg><line x=\"1>2\"/></svg>"), "");
+  EXPECT_EQ(RepeatedIds("<svg id=\"a\"><pattern id=\"h\"/></svg><svg "
+                        "id=\"b\"><pattern id=\"h\"/></svg>"),
+            std::vector<std::string>{"h"});
   EXPECT_EQ(BadAttributes("<line x1=\"NaN\" y1=\"3\"/><path d=\"M1 inf\"/>"),
             (std::vector<std::string>{"x1=\"NaN\"", "d=\"M1 inf\""}));
 }
@@ -211,7 +261,13 @@ TEST(HtmlPageTest, ExamplePageHasEveryChartAndTable) {
         "id=\"chart-tornado\"", "id=\"chart-convergence\"",
         "id=\"table-cash-flow\"", "id=\"table-histogram\"",
         "id=\"table-thresholds\"", "id=\"table-sensitivity\"",
-        "id=\"table-convergence\""}) {
+        "id=\"table-convergence\"", "id=\"table-decision\"",
+        "id=\"chart-npv-exceedance\"", "id=\"chart-cumulative\"",
+        "id=\"chart-levelised-cost\"", "id=\"chart-tornado-npv\"",
+        "id=\"chart-tornado-levelised-cost\"", "id=\"chart-tornado-payback\"",
+        "id=\"table-sensitivity-npv\"",
+        "id=\"table-sensitivity-levelised-cost\"",
+        "id=\"table-sensitivity-payback\""}) {
     EXPECT_EQ(Count(page, id), 1u) << id;
   }
   EXPECT_EQ(Count(page, "class=\"note\""), 0u);
@@ -273,6 +329,93 @@ TEST(HtmlPageTest, TextIsEscaped) {
                       ".dat</h1>"),
             std::string::npos);
   EXPECT_NE(page.find("price &lt;&quot;USD&quot;&gt;"), std::string::npos);
+}
+
+// The row of the decision table named `name`: its value and its interval.
+std::string DecisionRow(const std::string& name, const std::string& value,
+                        const std::string& interval) {
+  return "<tr><th>" + name + "</th><td class=\"num\">" + value +
+         "</td><td class=\"num\">" + interval + "</td>";
+}
+
+TEST(HtmlPageTest, DecisionFiguresComeFirstEachWithItsInterval) {
+  std::string page = HtmlReport(ExamplePage());
+  const size_t decision = page.find("<section id=\"decision\">");
+  ASSERT_NE(decision, std::string::npos);
+  EXPECT_LT(decision, page.find("<section id=\"well-field\">"));
+  const std::string table =
+      page.substr(decision, page.find("</section>", decision) - decision);
+  for (const std::string& row :
+       {DecisionRow("Rate of return P90", "0.0834", "0.0812 to 0.0853"),
+        DecisionRow("The report&#39;s P90, P50, P10", "0.083, 0.109, 0.138",
+                    ""),
+        DecisionRow("NPV at 10 %, P50", "14.3 million USD", "12.2 to 16.4"),
+        DecisionRow("NPV at 10 %, mean", "16.4 million USD", ""),
+        DecisionRow("P(NPV &lt; 0)", "26 % (258 of 1,000)", "23 to 29 %"),
+        DecisionRow("P(rate of return &lt; 10 %)", "27 % (267 of 1,000)",
+                    "24 to 30 %"),
+        DecisionRow("Levelised cost at 10 %, P50", "0.0493 USD per kWh",
+                    "0.0488 to 0.0498"),
+        DecisionRow("Payback, P50", "12.3 years", "12.1 to 12.5"),
+        DecisionRow("Payback never comes", "0 % (0 of 1,000)", "0 to 0.37 %"),
+        DecisionRow("Discounted payback, P50", "24.0 years", "23.3 to 24.7"),
+        DecisionRow("Discounted payback never comes", "27 % (267 of 1,000)",
+                    "24 to 30 %"),
+        DecisionRow("Worst tenth: mean rate of return", "0.0785", ""),
+        DecisionRow("Worst tenth: mean NPV", "-24.9 million USD", ""),
+        DecisionRow("Discount rate", "10 %", ""),
+        DecisionRow("Hurdle rate", "10 %", ""),
+        DecisionRow("Money", "of the day (nominal)", "")}) {
+    EXPECT_NE(table.find(row), std::string::npos) << row;
+  }
+  EXPECT_NE(table.find("mean of the 100 lowest of 1,000"), std::string::npos);
+  EXPECT_NE(table.find("The intervals hold for the one well field this run "
+                       "drew"),
+            std::string::npos);
+  EXPECT_EQ(table.find("Realisations without a rate of return"),
+            std::string::npos);
+
+  // A run that kept going: the realisations without a rate, and a worst
+  // tenth below any rate.
+  PageData kept = ExamplePage();
+  kept.no_rate = {120, 0.12, 0.1005, 0.1418};
+  kept.decision->rate_shortfall.reset();
+  kept.decision->discount_rate = 0.075;
+  page = HtmlReport(kept);
+  for (const std::string& row :
+       {DecisionRow("Realisations without a rate of return",
+                    "12 % (120 of 1,000)", "10 to 14 %"),
+        DecisionRow("Worst tenth: mean rate of return", "below any rate", ""),
+        DecisionRow("NPV at 7.5 %, P50", "14.3 million USD", "12.2 to 16.4"),
+        DecisionRow("Discount rate", "7.5 %", "")}) {
+    EXPECT_NE(page.find(row), std::string::npos) << row;
+  }
+
+  // Without decision figures the table holds the rates alone; without
+  // those as well, there is no table.
+  PageData rates_only = ExamplePage();
+  rates_only.decision.reset();
+  page = HtmlReport(rates_only);
+  EXPECT_NE(page.find(DecisionRow("Rate of return P50", "0.1089",
+                                  "0.1077 to 0.1100")),
+            std::string::npos);
+  EXPECT_EQ(page.find("NPV at"), std::string::npos);
+  rates_only.precision.reset();
+  EXPECT_EQ(HtmlReport(rates_only).find("id=\"table-decision\""),
+            std::string::npos);
+}
+
+TEST(HtmlPageTest, PaybacksThatNeverComeAndCostsWithoutEnergySaySo) {
+  PageData d = ExamplePage();
+  DecisionData& m = *d.decision;
+  m.payback.quantiles[1] = {kInf, Interval{24.5, kInf}};
+  m.levelised_cost = FigureData{};
+  std::string page = HtmlReport(d);
+  EXPECT_NE(page.find(DecisionRow("Payback, P50", "never", "24.5 to never")),
+            std::string::npos);
+  EXPECT_NE(page.find(DecisionRow("Levelised cost at 10 %, P50",
+                                  "none (no energy sold)", "")),
+            std::string::npos);
 }
 
 }  // namespace

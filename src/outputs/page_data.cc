@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/exceedance.h"
 #include "model/drawn_quantities.h"
 #include "outputs/number_text.h"
 #include "outputs/precision_text.h"
@@ -78,6 +79,52 @@ std::vector<SensitivityRow> SensitivityRows(const Sensitivity& sensitivity) {
   return rows;
 }
 
+ShareData PageShare(const Proportion& p) {
+  return {p.count, p.share, p.lower, p.upper};
+}
+
+FigureData PageFigure(const FigureSummary& s) {
+  FigureData f;
+  f.counted = s.counted;
+  f.finite = s.finite;
+  f.mean = s.mean;
+  if (s.counted > 0) f.quantiles = PageQuantiles(s.quantiles);
+  f.classes = {s.histogram.lower, s.histogram.width, s.histogram.counts,
+               s.histogram.not_finite};
+  f.sensitivity = SensitivityRows(s.sensitivity);
+  return f;
+}
+
+// The NPV's exceedance curve carries at most this many points: between
+// two of them the curve is drawn at most 0.2 % of the realisations off,
+// under a pixel of the chart.
+constexpr std::size_t kExceedancePoints = 500;
+
+DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
+  DecisionData data;
+  data.discount_rate = d.discount_rate;
+  data.hurdle = d.hurdle;
+  data.npv = PageFigure(d.npv);
+  data.levelised_cost = PageFigure(d.levelised_cost);
+  data.payback = PageFigure(d.payback);
+  data.discounted_payback = PageFigure(d.discounted_payback);
+  data.never_paid_back = PageShare(d.never_paid_back);
+  data.never_discounted_paid_back = PageShare(d.never_discounted_paid_back);
+  data.below_hurdle = PageShare(d.below_hurdle);
+  data.npv_below_zero = PageShare(d.npv_below_zero);
+  data.rate_shortfall = d.rate_shortfall;
+  data.npv_shortfall = d.npv_shortfall;
+  for (const ExceedanceStep& step :
+       ExceedanceCurve(r.run.log.npv, kExceedancePoints)) {
+    data.npv_exceedance.push_back({step.value, step.at_or_above, step.above});
+  }
+  for (const CumulativeYear& year : d.cumulative) {
+    data.cumulative.push_back({year.p10, year.p50, year.p90});
+  }
+  data.price_mean = r.project.price[1];
+  return data;
+}
+
 PrecisionData PagePrecision(const RunAnalysis& a) {
   PrecisionData data;
   data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
@@ -126,14 +173,14 @@ PageData PageDataOf(const RunResults& results, const char* version) {
   if (const ReportFigures* report = results.report()) {
     AddReportRates(*report, page);
   }
-  page.no_rate = {a.no_rate.count, a.no_rate.share, a.no_rate.lower,
-                  a.no_rate.upper};
+  page.no_rate = PageShare(a.no_rate);
   page.impossible_draws = ImpossibleDraws(a);
   if (a.ranked) {
     page.rates = PageQuantiles(a.rates);
     page.sensitivity = SensitivityRows(a.sensitivity);
     page.precision = PagePrecision(a);
   }
+  if (a.decision) page.decision = PageDecision(*a.decision, results);
   return page;
 }
 

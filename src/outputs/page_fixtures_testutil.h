@@ -1,19 +1,142 @@
 // Page data for tests and for the pages the browser check renders: one
 // shaped like the example project's report (seed 42, 1,000 realisations,
-// 20 classes) with sensitivity and precision figures of the same scale, the
-// same with a histogram small enough to work out by hand, and one of a
-// single realisation, where nothing has a spread.
+// 20 classes) with sensitivity, precision and decision figures of the same
+// scale, the same with a histogram small enough to work out by hand, and
+// one of a single realisation, where nothing has a spread.
 #ifndef KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 #define KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "outputs/page_model.h"
 
 namespace kestrune {
+
+// Decision figures of the example project's scale at a discount rate of
+// 0.1: its NPV, levelised cost and payback, their drivers, the cumulative
+// fan and the shares, as a run of 1,000 realisations gives them. The NPV's
+// exceedance curve is that of 500 NPVs spread like the run's, v(u) = 14.3
+// + s ln(u / (1 - u)) / 1.7 at u = (j + 0.5) / 500 (s = 23 below the
+// median, 27 above): 129 of them lie below 0.
+inline DecisionData ExampleDecision() {
+  DecisionData d;
+  auto figure = [](double value, double half) {
+    return QuantileData{value, Interval{value - half, value + half}};
+  };
+  // Rows of a driver: its name, what high draws mean, its correlation and
+  // the P50 of its lowest and highest tenth, each +- half.
+  struct Row {
+    const char* name;
+    const char* high;
+    double correlation, low, high_p50;
+  };
+  auto rows = [&](std::vector<Row> list, double half) {
+    std::vector<SensitivityRow> out;
+    for (const Row& r : list) {
+      out.push_back({r.name, r.high, r.correlation,
+                     TenthGroups{100, figure(r.low, half), 100,
+                                 figure(r.high_p50, half)}});
+    }
+    return out;
+  };
+  const char* kPlant = "Power plant (construction time and cost)";
+  const char* kPreparation = "Preparation stage (duration and cost)";
+  const char* kSecond = "Wells of the second sequence (time and cost)";
+  const char* kDearer = "longer and dearer";
+  d.npv.counted = d.npv.finite = 1000;
+  d.npv.mean = 16.4;
+  d.npv.quantiles = {figure(-15.4, 3.0), figure(14.3, 2.1), figure(49.2, 2.6)};
+  d.npv.classes = {-54.77,
+                   7.8246,
+                   {3,   4,  13, 25, 51, 71, 100, 109, 138, 113,
+                    104, 73, 81, 50, 37, 11, 8,   2,   5,   2},
+                   0};
+  d.npv.sensitivity =
+      rows({{"Electricity price escalation", "faster", 0.60, -6.6, 48.3},
+            {kPlant, kDearer, -0.55, 39.4, -15.1},
+            {"Capacity factor", "higher", 0.36, 2.3, 29.6},
+            {"Electricity price", "higher", 0.27, 3.9, 26.6},
+            {kPreparation, kDearer, -0.12, 22.8, 9.3},
+            {kSecond, kDearer, -0.07, 16.3, 7.3},
+            {"O&M cost escalation", "faster", -0.04, 21.4, 13.1},
+            {"O&M cost", "dearer", 0.00, 12.4, 17.8}},
+           5.0);
+  d.levelised_cost.counted = d.levelised_cost.finite = 1000;
+  d.levelised_cost.mean = 0.0499;
+  d.levelised_cost.quantiles = {figure(0.0433, 0.0005), figure(0.0493, 0.0005),
+                                figure(0.0576, 0.0007)};
+  d.levelised_cost.classes = {0.036978,
+                              0.0017994,
+                              {7,  16, 53, 68, 133, 123, 120, 119, 109, 77,
+                               48, 48, 36, 12, 11,  9,   5,   3,   1,   2},
+                              0};
+  d.levelised_cost.sensitivity =
+      rows({{kPlant, kDearer, 0.83, 0.0424, 0.0589},
+            {"Capacity factor", "higher", -0.46, 0.0541, 0.0454},
+            {kPreparation, kDearer, 0.17, 0.0472, 0.0520},
+            {kSecond, kDearer, 0.11, 0.0477, 0.0504},
+            {"O&M cost escalation", "faster", 0.06, 0.0485, 0.0506},
+            {"Electricity price escalation", "faster", 0.04, 0.0484, 0.0501}},
+           0.0012);
+  d.payback.counted = d.payback.finite = 1000;
+  d.payback.mean = 12.3;
+  d.payback.quantiles = {figure(10.2, 0.16), figure(12.3, 0.16),
+                         figure(14.6, 0.2)};
+  d.payback.classes = {7.5675,
+                       0.56759,
+                       {2,  1,  21, 36, 83, 105, 86, 135, 122, 119,
+                        95, 83, 47, 33, 13, 7,   5,  2,   4,   1},
+                       0};
+  d.payback.sensitivity =
+      rows({{kPlant, kDearer, 0.66, 10.2, 14.4},
+            {kPreparation, kDearer, 0.38, 10.9, 13.5},
+            {"Capacity factor", "higher", -0.31, 13.4, 11.4},
+            {"Electricity price", "higher", -0.22, 13.0, 11.7},
+            {"Electricity price escalation", "faster", -0.23, 12.8, 11.8}},
+           0.3);
+  d.discounted_payback.counted = 1000;
+  d.discounted_payback.finite = 733;
+  d.discounted_payback.mean = 21.7;
+  d.discounted_payback.quantiles = {
+      figure(16.1, 0.5), figure(24.0, 0.7),
+      QuantileData{INFINITY, Interval{INFINITY, INFINITY}}};
+  d.never_paid_back = {0, 0.0, 0.0, 0.0037};
+  d.never_discounted_paid_back = {267, 0.267, 0.2398, 0.2956};
+  d.below_hurdle = {267, 0.267, 0.2398, 0.2956};
+  d.npv_below_zero = {258, 0.258, 0.2311, 0.2863};
+  d.rate_shortfall = 0.0785;
+  d.npv_shortfall = -24.9;
+  for (int j = 0; j < 500; ++j) {
+    double u = (j + 0.5) / 500;
+    double v = 14.3 + (u < 0.5 ? 23 : 27) * std::log(u / (1 - u)) / 1.7;
+    d.npv_exceedance.push_back({v, 1 - j / 500.0, 1 - (j + 1) / 500.0});
+  }
+  d.cumulative = {{-5.5, -5.0, -4.7},       {-51.1, -10.0, -9.5},
+                  {-117.5, -77.7, -33.7},   {-153.2, -130.6, -100.5},
+                  {-165.8, -135.0, -105.5}, {-154.6, -116.9, -86.0},
+                  {-135.1, -97.2, -64.8},   {-115.6, -77.6, -44.8},
+                  {-95.4, -58.1, -23.5},    {-77.7, -39.6, -4.2},
+                  {-58.2, -19.8, 16.2},     {-39.3, -4.3, 33.7},
+                  {-25.6, 11.9, 52.6},      {-9.6, 32.6, 75.4},
+                  {7.9, 53.1, 99.4},        {26.7, 73.6, 122.9},
+                  {45.8, 92.7, 147.4},      {63.5, 114.0, 171.7},
+                  {81.8, 134.7, 195.4},     {97.7, 151.5, 216.7},
+                  {109.4, 168.5, 243.3},    {124.6, 188.7, 269.1},
+                  {141.7, 209.5, 296.5},    {158.9, 231.2, 326.1},
+                  {175.3, 252.5, 356.4},    {190.5, 273.1, 384.5},
+                  {205.7, 294.6, 413.2},    {220.4, 315.9, 445.7},
+                  {238.0, 339.0, 479.9},    {250.9, 361.8, 514.2},
+                  {264.7, 383.1, 544.2},    {277.7, 405.3, 578.0},
+                  {292.4, 426.2, 615.7},    {305.8, 443.9, 639.6},
+                  {312.1, 451.0, 647.1},    {312.3, 451.5, 647.7},
+                  {312.3, 451.5, 647.7}};
+  d.price_mean = 0.05f;
+  return d;
+}
 
 // Reported means and spreads of the years, and histogram classes
 // (midpoint, count, exceedance), as the example report lists them; the
@@ -106,6 +229,7 @@ inline PageData ExamplePage() {
        {figure(0.0834, 0.0812, 0.0853), figure(0.1089, 0.1077, 0.1100),
         figure(0.1383, 0.1366, 0.1404)}}};
   d.precision = precision;
+  d.decision = ExampleDecision();
   return d;
 }
 
@@ -168,6 +292,38 @@ inline PageData OneRealisationPage() {
       "With 1 realisation P50 has no 95 % interval: there are too few "
       "realisations to bound it.";
   d.precision = precision;
+
+  // Its one NPV, cost and paybacks, and its cumulative flow as the fan.
+  DecisionData decision;
+  auto one = [](double value) {
+    FigureData f;
+    f.counted = f.finite = 1;
+    f.mean = value;
+    f.quantiles = {QuantileData{value, std::nullopt},
+                   QuantileData{value, std::nullopt},
+                   QuantileData{value, std::nullopt}};
+    f.classes = {value, 0, {1}, 0};
+    f.sensitivity = {
+        {"Electricity price", "higher", std::nullopt, std::nullopt}};
+    return f;
+  };
+  decision.npv = one(35.2);
+  decision.levelised_cost = one(0.0452);
+  decision.payback = one(11.4);
+  decision.discounted_payback = one(19.8);
+  const ShareData none_of_one = {0, 0.0, 0.0, 0.975};
+  decision.never_paid_back = decision.never_discounted_paid_back = none_of_one;
+  decision.below_hurdle = decision.npv_below_zero = none_of_one;
+  decision.rate_shortfall = 0.1203;
+  decision.npv_shortfall = 35.2;
+  decision.npv_exceedance = {{35.2, 1.0, 0.0}};
+  double total = 0;
+  for (const YearData& y : d.years) {
+    total += y.mean_before_deduction;
+    decision.cumulative.push_back({total, total, total});
+  }
+  decision.price_mean = 0.05f;
+  d.decision = decision;
   return d;
 }
 

@@ -1,8 +1,9 @@
 // What the report page shows of a run, as plain figures: the heading, the
 // well field, the yearly cash flow, the headline rates of return, the text
 // report's histogram and its three interpolated rates, and the optional
-// sensitivity and precision parts. The page and its charts read nothing else;
-// page_data.h fills it from a run's results, and tests fill it by hand.
+// sensitivity, precision and decision parts. The page and its charts read
+// nothing else; page_data.h fills it from a run's results, and tests fill it by
+// hand.
 #ifndef KESTRUNE_OUTPUTS_PAGE_MODEL_H_
 #define KESTRUNE_OUTPUTS_PAGE_MODEL_H_
 
@@ -95,12 +96,13 @@ struct TenthGroups {
   double swing() const { return high_p50.value - low_p50.value; }
 };
 
-// How one input moves the rate of return.
+// How one input moves the rate of return (or another figure of a
+// realisation: the groups' P50 are then that figure's).
 struct SensitivityRow {
   std::string name;  // e.g. "Power plant (construction time and cost)"
   std::string high;  // what a high draw means, e.g. "longer and dearer"
-  // Rank correlation with the rate of return; absent when the input did
-  // not vary (a constant).
+  // Rank correlation with the figure; absent when the input did not vary
+  // (a constant).
   std::optional<double> correlation;
   // Absent for a constant.
   std::optional<TenthGroups> groups;
@@ -117,6 +119,71 @@ struct PrecisionData {
   // The sentence on P50's precision, in words (see precision_text.h).
   std::string sentence;
   std::vector<Checkpoint> trace;  // ascending in realisations
+};
+
+// Equal classes over the finite values of a figure of the realisations.
+struct FigureClasses {
+  double lower = 0;  // the first class's lower bound
+  double width = 0;  // 0 when every finite value is the same
+  std::vector<int64_t> counts;
+  int64_t not_finite = 0;  // values left out: never, or not a number
+};
+
+// One figure of the realisations (NPV, levelised cost, a payback). Its
+// quantiles may be plus infinity: a payback that never comes.
+struct FigureData {
+  int64_t counted = 0;  // realisations with a value (not a number left out)
+  int64_t finite = 0;
+  double mean = 0;  // of the finite values
+  ThreeQuantiles quantiles;
+  FigureClasses classes;
+  // What drives the figure; empty when the run kept no drivers.
+  std::vector<SensitivityRow> sensitivity;
+};
+
+// A point of an exceedance curve: a finite value of the figure and, of the
+// realisations counted, the share whose figure lies at or above it and the
+// share above it. The curve steps down from the first share to the second
+// at `value`.
+struct ExceedancePoint {
+  double value = 0;
+  double at_or_above = 0;
+  double above = 0;
+};
+
+// A year's cumulative net cash flow over the realisations (million USD):
+// its 10 % quantile, median and 90 % quantile.
+struct CumulativeRange {
+  double low = 0;
+  double median = 0;
+  double high = 0;
+};
+
+// The figures an investment decision is made on. All money is of the day
+// (nominal).
+struct DecisionData {
+  double discount_rate = 0.1;
+  double hurdle = 0.1;
+  FigureData npv;             // million USD at the discount rate
+  FigureData levelised_cost;  // USD per kWh at the discount rate
+  FigureData payback;         // years from the start
+  FigureData discounted_payback;
+  ShareData never_paid_back;
+  ShareData never_discounted_paid_back;
+  ShareData below_hurdle;    // rate of return below the hurdle
+  ShareData npv_below_zero;  // NPV below 0
+  // The mean rate of return and NPV of the worst tenth of the
+  // realisations; no rate when one of them has none.
+  std::optional<double> rate_shortfall;
+  double npv_shortfall = 0;
+  // The share of the realisations whose NPV exceeds each value, in
+  // ascending order of value; at most a few hundred points of the sorted
+  // sample (see analysis/exceedance.h).
+  std::vector<ExceedancePoint> npv_exceedance;
+  std::vector<CumulativeRange> cumulative;  // years 1..longest
+  // The electricity price's mean (the project's middle value, before
+  // escalation), USD per kWh.
+  double price_mean = 0;
 };
 
 // Everything the page shows. The caller fills it from the run.
@@ -158,6 +225,7 @@ struct PageData {
   // Optional parts: absent when the run did not compute them.
   std::optional<std::vector<SensitivityRow>> sensitivity;
   std::optional<PrecisionData> precision;
+  std::optional<DecisionData> decision;
 };
 
 }  // namespace kestrune

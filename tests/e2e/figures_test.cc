@@ -1,7 +1,8 @@
 // The figures a scripted run adds to the report, checked from its own data
 // files: rows that give back their own rates, realisations without a rate
-// counted, impossible draws warned of, and yearly means that agree with an
-// exact recomputation from the rows.
+// counted, impossible draws warned of, yearly means that agree with an
+// exact recomputation from the rows, and a page that states the decision
+// figures of the data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "economics/cash_flow.h"
 #include "economics/solver.h"
+#include "outputs/svg.h"
 #include "program_runner.h"
 #include "project_files.h"
 #include "textio/scratch_dir_testutil.h"
@@ -227,6 +231,67 @@ TEST(FiguresTest, CsvMetricsGiveBackFromTheirOwnFlows) {
       }
     }
   }
+}
+
+// The page's decision table holds the JSON's figures at the run's discount
+// and hurdle rates, and its NPV curve steps at the NPVs of the rows (700
+// of them, drawn through 500).
+TEST(FiguresTest, PageStatesTheDecisionFiguresOfTheData) {
+  const ScratchDir work;
+  CopyProjectWith(e2e::kExampleProject, work.path(), "p.dat", {{43, "700"}});
+  RunResult run = RunIn(
+      work.path(), {"--seed", "4", "-q", "--discount", "0.07", "--hurdle",
+                    "0.12", "--json", "out.json", "--html", "p.html", "p.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json m =
+      nlohmann::json::parse(ReadBytes(work / "out.json"))["metrics"];
+  const std::string page = ReadBytes(work / "p.html");
+  auto row = [&page](const std::string& name) {
+    size_t at = page.find("<tr><th>" + name + "</th>");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos
+               ? std::string()
+               : page.substr(at, page.find("</tr>", at) - at);
+  };
+  const nlohmann::json& npv = m["npv_musd"]["p50"];
+  EXPECT_NE(row("NPV at 7 %, P50")
+                .find(FormatFixed(npv["value"].get<double>(), 1) +
+                      " million USD</td><td class=\"num\">" +
+                      FormatFixed(npv["interval"]["lower"].get<double>(), 1) +
+                      " to " +
+                      FormatFixed(npv["interval"]["upper"].get<double>(), 1)),
+            std::string::npos);
+  EXPECT_NE(
+      row("P(NPV &lt; 0)")
+          .find("(" + std::to_string(m["npv_below_zero"]["count"].get<int>()) +
+                " of 700)"),
+      std::string::npos);
+  EXPECT_NE(
+      row("P(rate of return &lt; 12 %)")
+          .find("(" +
+                std::to_string(m["rate_below_hurdle"]["count"].get<int>()) +
+                " of 700)"),
+      std::string::npos);
+  EXPECT_NE(row("Payback, P50")
+                .find(FormatFixed(
+                          m["payback_years"]["p50"]["value"].get<double>(), 1) +
+                      " years"),
+            std::string::npos);
+  // The project's price, 0.04 0.05 0.06 USD per kWh, marked at its mean.
+  EXPECT_NE(page.find(">price&#39;s mean 0.0500</text>"), std::string::npos);
+  // The curve steps down at 500 of the 700 NPVs and meets the plot's two
+  // edges: its corners lie at 502 places across, fewer where two NPVs fall
+  // within a hundredth of a pixel.
+  const std::string start = "<path class=\"exceedance\" d=\"";
+  size_t curve = page.find(start, page.find("id=\"chart-npv-exceedance\""));
+  ASSERT_NE(curve, std::string::npos);
+  curve += start.size();
+  std::istringstream path(page.substr(curve, page.find('"', curve) - curve));
+  std::set<std::string> across;
+  std::string x, y;
+  while (path >> x >> y) across.insert(x.substr(1));
+  EXPECT_LE(across.size(), 502u);
+  EXPECT_GE(across.size(), 490u);
 }
 
 // A million realisations: the report's single-precision sums drift, the

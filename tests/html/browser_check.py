@@ -12,12 +12,14 @@ Checks, failing with a message for each fault found:
     page holds exactly N notes in place of charts (<p class="note">);
   - no chart text runs outside its chart or onto another text of the same
     chart, and no attribute in a chart holds NaN or Inf;
+  - the page does not scroll sideways in a window 800 px wide (wide tables
+    scroll inside their own box), nor at 1280 px;
   - a screenshot of the whole page is not blank (many distinct pixel values,
     a fair share of pixels that are not white).
 --self-test renders a page built to break every one of these checks and
 passes only if each fault is reported, so a check that cannot fail shows.
-The screenshot of the page, one per chart and one of each chart in grey go
-to --shots (a scratch folder, never the repository). Exits 77 (skipped)
+The screenshot of the page (at 1280 and at 800 px), one per chart and one
+of each chart in grey go to --shots (a scratch folder, never the repository). Exits 77 (skipped)
 with a message when Chromium is not installed.
 
 Chromium is driven through its DevTools protocol over a pipe (file
@@ -278,6 +280,36 @@ INSPECT = r"""
 })()
 """
 
+# Runs in the page: how wide the document is, and the elements that reach
+# past the window's right edge without a box of their own that scrolls.
+OVERFLOW = r"""
+(() => {
+  const width = document.documentElement.clientWidth;
+  const scrolls = el => {
+    for (let p = el.parentElement; p; p = p.parentElement) {
+      const x = getComputedStyle(p).overflowX;
+      if (x === 'auto' || x === 'scroll' || x === 'hidden') return true;
+    }
+    return false;
+  };
+  // The outermost elements that overflow, not each of their descendants.
+  const outermost = [], culprits = [];
+  for (const el of document.body.querySelectorAll('*')) {
+    const r = el.getBoundingClientRect();
+    if (r.right <= width + 0.5 || scrolls(el) ||
+        outermost.some(o => o.contains(el))) {
+      continue;
+    }
+    outermost.push(el);
+    culprits.push(el.tagName.toLowerCase() + (el.id ? '#' + el.id : '') +
+                  ` (right edge ${Math.round(r.right)})`);
+  }
+  return {scroll: document.documentElement.scrollWidth, width, culprits};
+})()
+"""
+
+NARROW = 800
+
 BOXES = r"""
 [...document.querySelectorAll('svg.chart')].map(svg => {
   const r = svg.getBoundingClientRect();
@@ -350,6 +382,27 @@ def check_page(browser, page, charts, notes, shots):
     blank, colours, share = blankness_faults(small)
     faults.extend(blank)
 
+    browser.call("Emulation.setDeviceMetricsOverride", {
+        "width": NARROW,
+        "height": 900,
+        "deviceScaleFactor": 1,
+        "mobile": False
+    })
+    narrow = browser.evaluate(OVERFLOW)
+    if narrow["scroll"] > NARROW:
+        faults.append(f"page is {narrow['scroll']} px wide at {NARROW} px: "
+                      f"{', '.join(narrow['culprits'])}")
+    narrow_height = browser.evaluate("document.documentElement.scrollHeight")
+    (shots / f"{stem}-{NARROW}.png").write_bytes(
+        browser.screenshot({"x": 0, "y": 0, "width": NARROW,
+                            "height": narrow_height, "scale": 1}))
+    browser.call("Emulation.setDeviceMetricsOverride", {
+        "width": 1280,
+        "height": 900,
+        "deviceScaleFactor": 1,
+        "mobile": False
+    })
+
     boxes = browser.evaluate(BOXES)
     for box in boxes:
         clip = {k: box[k] for k in ("x", "y", "width", "height")}
@@ -378,6 +431,9 @@ FAULTY_PAGE = """<!DOCTYPE html>
 <img src="missing-picture.png" alt=""/>
 <script>console.error("deliberate");</script>
 <p class="note">an unexpected note</p>
+<table><tr><td style="white-space: nowrap">a row far too wide for a narrow
+window: a row far too wide for a narrow window: a row far too wide for a
+narrow window</td></tr></table>
 </body></html>
 """
 
@@ -387,7 +443,7 @@ FAULTY_PAGE_FAULTS = [
     "console error", "the page asks for", "browser log error",
     "chart chart-b is missing", '"overlap one" overlaps "overlap two"',
     '"runs outside" runs outside the chart', 'x2="NaN"',
-    "1 notes, expected 0", "% white"
+    "1 notes, expected 0", "% white", "px wide at 800 px: table"
 ]
 
 

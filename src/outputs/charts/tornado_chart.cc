@@ -52,21 +52,23 @@ std::vector<double> GroupValues(const QuantileData& q) {
   return values;
 }
 
-std::string NoRowsNote(const std::vector<SensitivityRow>& all) {
+std::string NoRowsNote(const std::vector<SensitivityRow>& all,
+                       const std::string& figure) {
   bool all_constant = std::none_of(all.begin(), all.end(), [](auto& row) {
     return row.correlation.has_value();
   });
   return ChartNote(all_constant
                        ? "Every quantity kept one value over the "
-                         "realisations, so none moves the rate of return: "
-                         "there is no tornado to draw."
-                       : "No quantity has figures for its lowest and "
-                         "highest tenth, so there is no tornado to draw.");
+                         "realisations, so none moves the " +
+                             figure + ": there is no tornado to draw."
+                       : "No quantity has figures of the " + figure +
+                             " for its lowest and highest tenth, so there "
+                             "is no tornado to draw.");
 }
 
-// The rate axis: every group's P50 and interval, and the overall P50 when
-// it is finite.
-Ticks RateTicks(const std::vector<const SensitivityRow*>& rows, double p50) {
+// The figure's axis: every group's P50 and interval, and the overall P50
+// when it is finite.
+Ticks FigureTicks(const std::vector<const SensitivityRow*>& rows, double p50) {
   bool p50_finite = std::isfinite(p50);
   double lo = p50_finite ? p50 : INFINITY;
   double hi = p50_finite ? p50 : -INFINITY;
@@ -82,11 +84,12 @@ Ticks RateTicks(const std::vector<const SensitivityRow*>& rows, double p50) {
   return NiceTicks(lo, hi, 8);
 }
 
-std::vector<LegendItem> TornadoLegend() {
-  return {AreaItem("lowest tenth of the draws: P50 of the rate", "low-bar"),
-          AreaItem("highest tenth of the draws: P50 of the rate", "high-bar"),
-          LineItem("95 % interval of a P50", "whisker"),
-          LineItem("P50 of all realisations", "p50-line")};
+std::vector<LegendItem> TornadoLegend(const std::string& figure) {
+  return {
+      AreaItem("lowest tenth of the draws: P50 of the " + figure, "low-bar"),
+      AreaItem("highest tenth of the draws: P50 of the " + figure, "high-bar"),
+      LineItem("95 % interval of a P50", "whisker"),
+      LineItem("P50 of all realisations", "p50-line")};
 }
 
 // The input's name, right-aligned before the correlation and centred on
@@ -101,7 +104,7 @@ void DrawName(Svg& svg, const SensitivityRow& row, double mid) {
   }
 }
 
-// A bar from rate a to rate b, 14 pixels high from y0.
+// A bar from value a to value b, 14 pixels high from y0.
 void DrawBar(Svg& svg, const LinearScale& x, double a, double b, double y0,
              std::string_view cls) {
   double x0 = x(std::min(a, b)), x1 = x(std::max(a, b));
@@ -148,36 +151,36 @@ void DrawRow(Svg& svg, const SensitivityRow& row, size_t i, const Frame& f,
 
 }  // namespace
 
-std::string TornadoChart(const PageData& data) {
-  if (!data.sensitivity) {
+std::string TornadoChart(const TornadoFigure& figure) {
+  if (figure.rows == nullptr) {
     return ChartNote("Sensitivity figures were not computed for this run.");
   }
-  const std::vector<SensitivityRow>& all = *data.sensitivity;
+  const std::vector<SensitivityRow>& all = *figure.rows;
   if (all.empty()) {
     return ChartNote("The run recorded no uncertain quantities to compare.");
   }
   std::vector<const SensitivityRow*> rows = TornadoRowsOf(all);
-  if (rows.empty()) return NoRowsNote(all);
+  if (rows.empty()) return NoRowsNote(all, figure.figure);
 
   Frame f;
   f.left = kTornadoLeft;
   f.right = kChartWidth - 40;
-  const double p50 = data.rates[1].value;
-  Ticks xt = RateTicks(rows, p50);
+  const double p50 = figure.p50;
+  Ticks xt = FigureTicks(rows, p50);
   LinearScale x{xt.values.front(), xt.values.back(), f.left, f.right};
   // The drawing's height follows from the legend and the rows.
   bool p50_finite = std::isfinite(p50);
-  std::vector<LegendItem> legend = TornadoLegend();
+  std::vector<LegendItem> legend = TornadoLegend(figure.figure);
   f.top = PlotTop(LegendBaseline(legend, kChartWidth), p50_finite ? 1 : 0);
   f.bottom = f.top + kRowHeight * static_cast<double>(rows.size());
 
-  Svg svg("chart-tornado", kChartWidth, f.bottom + 64,
-          "Tornado chart: the P50 rate of return of the realisations in the "
-          "lowest and highest tenth of each input's draws");
-  svg.HatchPattern("tornado-hatch", "hatch-line-dark", -45, 6);
+  Svg svg(figure.id, kChartWidth, f.bottom + 64,
+          "Tornado chart: the P50 of the " + figure.figure +
+              " among the realisations in the lowest and highest tenth of "
+              "each input's draws");
+  svg.HatchPattern(figure.id + "-hatch", "hatch-line-dark", -45, 6);
   DrawLegend(svg, legend);
-  XAxis(svg, f, xt.Positions(x), xt.Labels(),
-        "rate of return, fraction per year");
+  XAxis(svg, f, xt.Positions(x), xt.Labels(), figure.axis_title);
   svg.Line(f.left, f.top, f.left, f.bottom, "axis");
   svg.Text(f.left - 12, f.top - 10, "rank correlation", "tick", "end");
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -186,9 +189,16 @@ std::string TornadoChart(const PageData& data) {
   if (p50_finite) {
     double px = x(p50);
     svg.Line(px, f.top, px, f.bottom, "p50-line");
-    svg.Text(px, f.top - 8, "P50 " + FormatFixed(p50, 4), "label");
+    svg.Text(px, f.top - 8, "P50 " + FormatFixed(p50, figure.decimals),
+             "label");
   }
   return svg.Finish();
+}
+
+std::string TornadoChart(const PageData& data) {
+  return TornadoChart(TornadoFigure{
+      "chart-tornado", "rate of return", "rate of return, fraction per year", 4,
+      data.sensitivity ? &*data.sensitivity : nullptr, data.rates[1].value});
 }
 
 }  // namespace kestrune

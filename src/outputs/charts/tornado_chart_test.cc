@@ -73,6 +73,40 @@ TEST(TornadoChartTest, BarsRunFromTheOverallP50ToEachTenthsP50) {
   EXPECT_NE(svg.find(">price</text>"), std::string::npos);
 }
 
+TEST(TornadoChartTest, AnyFigureWithItsOwnIdAxisAndDecimals) {
+  // The NPV's P50 among the low tenth 10 (9 to 11), the high tenth 30 (29
+  // to 31), 20 over all: an axis of 5 to 35 over pixels 380..920, 18
+  // pixels per million USD.
+  const std::vector<SensitivityRow> rows = {
+      {"price", "higher", 0.5,
+       TenthGroups{100, QuantileData{10, Interval{9, 11}}, 100,
+                   QuantileData{30, Interval{29, 31}}}}};
+  TornadoFigure npv{
+      "chart-tornado-npv", "NPV", "NPV at 10 %, million USD", 1, &rows, 20};
+  std::string svg = TornadoChart(npv);
+  EXPECT_NE(svg.find("class=\"chart\" id=\"chart-tornado-npv\""),
+            std::string::npos);
+  EXPECT_NE(svg.find("<pattern id=\"chart-tornado-npv-hatch\""),
+            std::string::npos);
+  EXPECT_EQ(AttributeNear(svg, "<rect class=\"low-bar\" x=\"470\"", "width"),
+            "180");
+  EXPECT_EQ(AttributeNear(svg, "<rect class=\"high-bar\" x=\"650\"", "width"),
+            "180");
+  for (const char* text :
+       {">P50 20.0</text>", ">NPV at 10 %, million USD</text>",
+        ">highest tenth of the draws: P50 of the NPV</text>"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+  // Its notes name the figure.
+  const std::vector<SensitivityRow> constant = {
+      {"price", "higher", std::nullopt, std::nullopt}};
+  npv.rows = &constant;
+  EXPECT_NE(TornadoChart(npv).find("none moves the NPV: there is no tornado"),
+            std::string::npos);
+  npv.rows = nullptr;
+  EXPECT_NE(TornadoChart(npv).find("not computed"), std::string::npos);
+}
+
 TEST(TornadoChartTest, LongNamesTakeTwoLinesAndAreCutShort) {
   PageData d = ExamplePage();
   (*d.sensitivity)[0].name =
@@ -90,7 +124,7 @@ TEST(TornadoChartTest, LongNamesTakeTwoLinesAndAreCutShort) {
 
 TEST(TornadoChartTest, DegenerateDataGivesANote) {
   ExpectNotes(
-      TornadoChart,
+      [](const PageData& d) { return TornadoChart(d); },
       {
           {"example tornado", [](PageData&) {}, ""},
           {"no sensitivity", [](PageData& d) { d.sensitivity.reset(); },
@@ -103,7 +137,8 @@ TEST(TornadoChartTest, DegenerateDataGivesANote) {
            [](PageData& d) {
              for (SensitivityRow& row : *d.sensitivity) row.groups.reset();
            },
-           "No quantity has figures for its lowest and highest"},
+           "No quantity has figures of the rate of return for its lowest "
+           "and highest tenth"},
       });
 }
 

@@ -1,0 +1,80 @@
+#include "outputs/page_cells.h"
+
+#include <cmath>
+
+#include "outputs/figure_text.h"
+#include "outputs/svg.h"
+
+namespace kestrune {
+
+std::string Cell(std::string_view text, bool number) {
+  return std::string(number ? "<td class=\"num\">" : "<td>") +
+         EscapeText(text) + "</td>";
+}
+
+std::string HeaderCell(std::string_view text, bool number) {
+  return std::string(number ? "<th class=\"num\">" : "<th>") +
+         EscapeText(text) + "</th>";
+}
+
+std::string WideTable(const std::string& table) {
+  return "<div class=\"wide\">\n" + table + "</div>\n";
+}
+
+std::string FigureText(double value, int decimals) {
+  if (std::isinf(value)) return value < 0 ? "below any rate" : "never";
+  return FormatFixed(value, decimals);
+}
+
+std::string IntervalText(const std::optional<Interval>& interval,
+                         int decimals) {
+  if (!interval || std::isnan(interval->lower) || std::isnan(interval->upper)) {
+    return "no interval";
+  }
+  return FigureText(interval->lower, decimals) + " to " +
+         FigureText(interval->upper, decimals);
+}
+
+std::string IntervalText(const QuantileData& q, int decimals) {
+  return IntervalText(q.interval, decimals);
+}
+
+std::string PercentText(double share) {
+  return FormatSignificant(100 * share, 2) + " %";
+}
+
+namespace {
+
+std::string GroupText(int64_t count, const QuantileData& p50, int decimals) {
+  return FigureText(p50.value, decimals) + " (" + IntervalText(p50, decimals) +
+         "; " + FormatCount(count) + ")";
+}
+
+}  // namespace
+
+std::string SensitivityTable(const std::vector<SensitivityRow>& rows,
+                             std::string_view id, int decimals) {
+  std::string table = "<table id=\"" + EscapeText(id) + "\">\n<tr>" +
+                      HeaderCell("Input", false) +
+                      HeaderCell("High draws", false) +
+                      HeaderCell("Rank correlation") +
+                      HeaderCell("Lowest tenth: P50 (95 %; realisations)") +
+                      HeaderCell("Highest tenth: P50 (95 %; realisations)") +
+                      HeaderCell("Swing") + "</tr>\n";
+  for (const SensitivityRow& row : rows) {
+    std::string correlation = "constant";
+    if (row.correlation) correlation = SignedNumber(*row.correlation, 2);
+    std::string low, high, swing;
+    if (row.groups) {
+      low = GroupText(row.groups->low_count, row.groups->low_p50, decimals);
+      high = GroupText(row.groups->high_count, row.groups->high_p50, decimals);
+      swing = SignedNumber(row.groups->swing(), decimals);
+    }
+    table += "<tr>" + Cell(row.name, false) + Cell(row.high, false) +
+             Cell(correlation) + Cell(low, false) + Cell(high, false) +
+             Cell(swing) + "</tr>\n";
+  }
+  return WideTable(table + "</table>\n");
+}
+
+}  // namespace kestrune

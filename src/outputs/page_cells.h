@@ -1,0 +1,48 @@
+// The cells of the report page's tables, the words of the figures in them,
+// and the sensitivity table that more than one section shows.
+#ifndef KESTRUNE_OUTPUTS_PAGE_CELLS_H_
+#define KESTRUNE_OUTPUTS_PAGE_CELLS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outputs/page_model.h"
+
+namespace kestrune {
+
+// A <td> (of class "num", right-aligned, when `number`) holding `text`,
+// escaped.
+std::string Cell(std::string_view text, bool number = true);
+// The same as a <th>.
+std::string HeaderCell(std::string_view text, bool number = true);
+
+// `table` in a box of its own that scrolls sideways when the window is too
+// narrow for it, so that the page itself never does.
+std::string WideTable(const std::string& table);
+
+// A figure with `decimals` decimals; minus infinity (the rate of a
+// realisation without one) is "below any rate", plus infinity (a payback
+// that never comes) "never".
+std::string FigureText(double value, int decimals);
+
+// "lower to upper" of figures, or "no interval" without one (or with an
+// end that is not a number).
+std::string IntervalText(const std::optional<Interval>& interval, int decimals);
+std::string IntervalText(const QuantileData& q, int decimals);
+
+// A share as a percentage with two significant digits: "27 %", "0.37 %".
+std::string PercentText(double share);
+
+// The table, with the id `id`, of what moves a figure: for each input its
+// name, what its high draws mean, its rank correlation, the figure's P50
+// (with `decimals` decimals, its interval and the count) among the
+// realisations in the input's lowest and in its highest tenth, and the
+// swing between the two; in a box that scrolls (WideTable).
+std::string SensitivityTable(const std::vector<SensitivityRow>& rows,
+                             std::string_view id, int decimals);
+
+}  // namespace kestrune
+
+#endif  // KESTRUNE_OUTPUTS_PAGE_CELLS_H_
