@@ -38,6 +38,14 @@ class FieldEvents {
   virtual void StudyEnd() {}
 };
 
+// Events nobody hears.
+class IgnoredFieldEvents : public FieldEvents {
+ public:
+  void WrongArgument(int32_t, int32_t) override {}
+  void TooManyBisections(int32_t, int32_t) override {}
+  void NotFeasible(int32_t, int32_t) override {}
+};
+
 struct FieldRun {
   int32_t field = 0;  // 1..K
   int32_t seed = 0;   // FieldSeed of the study's seed
