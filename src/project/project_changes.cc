@@ -113,6 +113,18 @@ std::vector<ChangeRecord> ApplyChanges(
   return record;
 }
 
+std::vector<ChangeRecord> DifferingQuantities(const ProjectValues& first,
+                                              const ProjectValues& other) {
+  std::vector<ChangeRecord> differing;
+  for (const ProjectQuantity& q : ProjectQuantities()) {
+    const int i = QuantityIndex(q);
+    if (!SameValue(q, first[i], other[i])) {
+      differing.push_back({&q, first[i], other[i]});
+    }
+  }
+  return differing;
+}
+
 std::vector<QuantityChange> DeterministicChanges(const ProjectValues& values) {
   std::vector<QuantityChange> changes;
   for (const ProjectQuantity& q : ProjectQuantities()) {

@@ -49,6 +49,13 @@ struct ChangeRecord {
 std::vector<ChangeRecord> ApplyChanges(ProjectValues& values,
                                        std::span<const QuantityChange> changes);
 
+// The quantities whose values differ between two projects, in table
+// order: `before` holds the first project's value, `after` the other's (the
+// inputs a comparison of alternatives shows). Values differ when a bit of
+// them differs.
+std::vector<ChangeRecord> DifferingQuantities(const ProjectValues& first,
+                                              const ProjectValues& other);
+
 // The base case: every triple whose three values are not already equal set
 // to its mean, in table order.
 std::vector<QuantityChange> DeterministicChanges(const ProjectValues& values);

@@ -105,6 +105,26 @@ TEST(ProjectChangesTest, ApplyRecordsWhatChanged) {
   EXPECT_EQ(ProjectOf(values).wellmw, (Triple{5, 5, 5}));
 }
 
+// Alternatives show the inputs that differ from the first, in table order,
+// whatever order the changes came in; a change to the same value is none.
+TEST(ProjectChangesTest, DifferingQuantitiesInTableOrder) {
+  const ProjectValues first = ValuesOf(JoinLines(CleanProjectLines()));
+  ProjectValues other = first;
+  std::string error;
+  std::vector<std::string> texts = {"price=0.1", "life=30", "nreal=500"};
+  ApplyChanges(other, *ParseChanges(texts, &error));
+  std::vector<std::string> seen;
+  for (const ChangeRecord& d : DifferingQuantities(first, other)) {
+    seen.push_back(std::string(d.quantity->name) + ": " +
+                   ValueText(*d.quantity, d.before) + " -> " +
+                   ValueText(*d.quantity, d.after));
+  }
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"price: 0.04 0.05 0.06 -> 0.1 0.1 0.1",
+                                      "nreal: 1000 -> 500"}));
+  EXPECT_TRUE(DifferingQuantities(first, first).empty());
+}
+
 TEST(ProjectChangesTest, DeterministicSetsEveryTripleToItsMean) {
   std::vector<std::string> lines = CleanProjectLines();
   lines[35] = "0.03 0.03 0.03";  // omesc has no spread already

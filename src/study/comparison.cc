@@ -259,4 +259,39 @@ Difference Compare(std::span<const double> a, std::span<const double> b,
   return CompareIndependent(a, b, a_sizes, b_sizes);
 }
 
+namespace {
+
+std::vector<double> PairedDifferences(std::span<const double> a,
+                                      std::span<const double> b) {
+  std::vector<double> differences;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (HasValue(a[k]) && HasValue(b[k])) differences.push_back(b[k] - a[k]);
+  }
+  return differences;
+}
+
+}  // namespace
+
+AlternativeComparison CompareStudies(const FieldStudy& a, const FieldStudy& b,
+                                     const std::string& a_name,
+                                     const std::string& b_name) {
+  AlternativeComparison c;
+  c.pairing = FindPairing(a, b, a_name, b_name);
+  const bool paired = c.pairing.paired;
+  const auto sizes_a = StudySizes(a);
+  const auto sizes_b = StudySizes(b);
+  const auto rates_a = StudyRates(a);
+  const auto rates_b = StudyRates(b);
+  c.rate = Compare(rates_a, rates_b, sizes_a, sizes_b, paired);
+  if (paired) c.rate_differences = PairedDifferences(rates_a, rates_b);
+  const auto npv_a = StudyNpv(a);
+  const auto npv_b = StudyNpv(b);
+  if (!npv_a.empty() && npv_a.size() == rates_a.size() &&
+      npv_b.size() == rates_b.size()) {
+    c.npv = Compare(npv_a, npv_b, sizes_a, sizes_b, paired);
+    if (paired) c.npv_differences = PairedDifferences(npv_a, npv_b);
+  }
+  return c;
+}
+
 }  // namespace kestrune

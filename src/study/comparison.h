@@ -90,6 +90,23 @@ Difference Compare(std::span<const double> a, std::span<const double> b,
                    std::span<const std::size_t> a_sizes,
                    std::span<const std::size_t> b_sizes, bool paired);
 
+// Every figure of B against A.
+struct AlternativeComparison {
+  Pairing pairing;
+  Difference rate;                // of the rate of return
+  std::optional<Difference> npv;  // when both studies kept their metrics
+  // Paired: B - A of each realisation in which both have the figure, in
+  // field order (the histogram of the differences); empty when not paired.
+  std::vector<double> rate_differences;
+  std::vector<double> npv_differences;
+};
+
+// Compares study `b` with study `a` (each kept the deviates of every
+// realisation; NPV compared when both kept the metrics).
+AlternativeComparison CompareStudies(const FieldStudy& a, const FieldStudy& b,
+                                     const std::string& a_name,
+                                     const std::string& b_name);
+
 }  // namespace kestrune
 
 #endif  // KESTRUNE_STUDY_COMPARISON_H_

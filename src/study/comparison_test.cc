@@ -78,6 +78,37 @@ TEST(ComparisonTest, PriceOnlyAlternativesArePaired) {
   }
 }
 
+// The whole comparison of two studies: NPV as well, and the differences
+// of each realisation for the histogram.
+TEST(ComparisonTest, CompareStudiesKeepsTheDifferences) {
+  const Project a = Example(60);
+  Project b = a;
+  for (float& v : b.price) v += 0.01f;
+  const FieldStudy sa = Study(a, 1);
+  const FieldStudy sb = Study(b, 1);
+  const AlternativeComparison c = CompareStudies(sa, sb, "A", "B");
+  ASSERT_TRUE(c.pairing.paired);
+  ASSERT_TRUE(c.npv.has_value());
+  ASSERT_EQ(c.npv_differences.size(), 60u);
+  ASSERT_EQ(c.rate_differences.size(), 60u);
+  for (std::size_t k = 0; k < 60; ++k) {
+    EXPECT_EQ(c.npv_differences[k],
+              sb.fields[0].run.log.npv[k] - sa.fields[0].run.log.npv[k]);
+    EXPECT_GT(c.npv_differences[k], 0);
+  }
+  EXPECT_EQ(c.npv->better->count, 60);
+  // Not paired: no differences per realisation.
+  Project strong = a;
+  for (float& v : strong.wellmw) v *= 1.6f;
+  const AlternativeComparison u =
+      CompareStudies(sa, Study(strong, 1), "A", "strong");
+  EXPECT_FALSE(u.pairing.paired);
+  EXPECT_TRUE(u.rate_differences.empty());
+  EXPECT_TRUE(u.npv_differences.empty());
+  EXPECT_FALSE(u.rate.better.has_value());
+  EXPECT_TRUE(u.rate.p50_difference.has_value());
+}
+
 // More output per well drills fewer wells: the field takes other
 // deviates, and the comparison says so.
 TEST(ComparisonTest, AnotherWellCountIsNotPaired) {
