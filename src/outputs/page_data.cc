@@ -129,7 +129,7 @@ PrecisionData PagePrecision(const RunAnalysis& a) {
   PrecisionData data;
   data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
   if (a.precision.p50_half_width) {
-    data.sentence += std::string(" ") + kOneFieldSentence;
+    data.sentence += " " + FieldsSentence(a.precision.fields);
   }
   for (const RateFigures& point : a.precision.trace) {
     data.trace.push_back(
