@@ -115,6 +115,9 @@ struct RunEnd {
 // throwing ProgramEnd where the model does (a year outside the record, a
 // make-up batch beyond 10000 wells), after the events of every earlier
 // realisation. `log`, when given, is filled for every realisation kept.
+// A thread the system refuses to start ends the run with its
+// std::system_error, and storage that cannot be had with std::bad_alloc,
+// once every thread started has left.
 //
 // Preconditions: the field comes from SizeWellField; outcomes holds at
 // least project.nreal realisations; settings.threads >= 1, batch >= 1.
