@@ -3,8 +3,14 @@
 #include "outputs/number_text.h"
 
 namespace kestrune {
+namespace {
 
-std::string CsvText(const RunResults& results) {
+// Rows are handed on in blocks of about this many bytes.
+constexpr size_t kBlock = 1 << 16;
+
+}  // namespace
+
+int WriteCsv(const RunResults& results, ByteSink& out) {
   const auto nyear = static_cast<int32_t>(results.figures.years.size());
   std::string text =
       "realisation,rate_of_return,commissioning_time,make_up_wells";
@@ -17,6 +23,7 @@ std::string CsvText(const RunResults& results) {
     }
   }
   text += "\r\n";
+  text.reserve(kBlock + 4096);
   for (int32_t k = 1; k <= results.project.nreal; ++k) {
     text += std::to_string(k);
     text += ',';
@@ -36,8 +43,12 @@ std::string CsvText(const RunResults& results) {
       }
     }
     text += "\r\n";
+    if (text.size() >= kBlock) {
+      if (int err = out.Write(text.data(), text.size()); err != 0) return err;
+      text.clear();
+    }
   }
-  return text;
+  return out.Write(text.data(), text.size());
 }
 
 }  // namespace kestrune

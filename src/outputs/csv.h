@@ -8,17 +8,23 @@
 // run kept them, the realisation's value of every drawn quantity. Every
 // real is the shortest decimal that reads back to the same single-precision
 // value.
+//
+// The rows are written as they are made, a block at a time, so that the
+// text never needs room of its own beside what the run keeps.
 #ifndef KESTRUNE_OUTPUTS_CSV_H_
 #define KESTRUNE_OUTPUTS_CSV_H_
 
 #include <string>
 
 #include "outputs/run_results.h"
+#include "textio/channel.h"
 
 namespace kestrune {
 
-// Precondition: results.log holds the schedule of every realisation.
-std::string CsvText(const RunResults& results);
+// Writes the CSV to `out`; returns 0, or the errno of the refused write
+// (the rows before it may have been written). Precondition: results.log
+// holds the schedule of every realisation.
+int WriteCsv(const RunResults& results, ByteSink& out);
 
 }  // namespace kestrune
 
