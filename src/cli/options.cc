@@ -146,8 +146,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                  "The project file (49 records); '-' reads standard input")
       ->required();
   app.add_option("--seed", seed,
-                 "Seed of the random stream; N and -N give the same run "
-                 "(default 1)");
+                 "Seed of the random stream, in decimal; N and -N give the "
+                 "same run (default 1)")
+      ->type_name("INT");
   app.add_option("--report", options.report,
                  "Also write the report file, as the dialogue writes it");
   app.add_option("--csv", options.csv,
@@ -160,8 +161,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                  "Write a self-contained page with charts to FILE ('-': "
                  "standard output)");
   app.add_option("--threads", threads,
-                 "Threads for the realisations (default: every processor "
-                 "the run may use); the results do not depend on it");
+                 "Threads for the realisations, 1 to 1024 (default: every "
+                 "processor the run may use); the results do not depend on "
+                 "it")
+      ->type_name("INT");
   app.add_option("--precision", options.precision,
                  "Wanted half-width of the 95 % interval of P50, for the "
                  "realisations estimate (default 0.001)");
