@@ -376,28 +376,40 @@ TEST_F(OutputSafety, NamesUpToTheFoldersLimitWorkForEveryOutput) {
   }
 }
 
-TEST_F(OutputSafety, AStickyFolderRefusesAnotherUsersFileBeforeTheRun) {
+// Folders that refuse another user: root's sticky folder that everyone may
+// write holds root's file, which another user may not rename over; root's
+// plain folder takes no new file from another user. Both are refused
+// before the run, which takes its time here.
+TEST_F(OutputSafety, AnotherUsersFoldersRefuseBeforeTheRun) {
   if (::geteuid() != 0) {
-    GTEST_SKIP() << "needs root, to run as another user beside root's file";
+    GTEST_SKIP() << "needs root, to run as another user beside root's files";
   }
-  // Root's file in a sticky folder that everyone may write: another user
-  // may not rename over it.
+  CopyProject(kExampleProject, work_.path(), "p.dat", 300000);
   fs::create_directory(work_ / "shared");
+  fs::create_directory(work_ / "locked");
   ::chmod(work_.path().c_str(), 0755);
   ::chmod((work_ / "p.dat").c_str(), 0644);
   ::chmod((work_ / "shared").c_str(), 01777);
   Old({"shared/t.json"});
   ::chmod((work_ / "shared/t.json").c_str(), 0666);
-  const std::string before = Snapshot(work_ / "shared");
-  RunResult run = Run({"--json", "shared/t.json", "p.dat"}, [] {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(127);
-  });
-  EXPECT_EQ(run.status, 6);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "kestrune: cannot write shared/t.json: Operation not permitted "
-            "(another user's file in a sticky folder)\n");
-  EXPECT_EQ(Snapshot(work_ / "shared"), before);
+  const std::string before = Snapshot(work_.path());
+  const struct {
+    std::string name, why;
+  } cases[] = {{"shared/t.json",
+                "Operation not permitted (another user's file in a sticky "
+                "folder)"},
+               {"locked/t.json", "Permission denied"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult run = Run({"--json", c.name, "p.dat"}, [] {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(127);
+    });
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.out, "");  // not a record of the run
+    EXPECT_EQ(run.err,
+              "kestrune: cannot write " + c.name + ": " + c.why + "\n");
+    EXPECT_EQ(Snapshot(work_.path()), before);
+  }
 }
 
 }  // namespace
