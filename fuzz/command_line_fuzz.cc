@@ -13,7 +13,7 @@
 // Standard input is the project file too, for the project "-".
 //
 // Invariants: the exit status is one of the documented ones (0 to 6); the
-// project files never change; no temporary file is left anywhere; a usage
+// run's project file never changes; no temporary file is left anywhere; a usage
 // error (2), a missing project (3) and a refused output or machine (6, 1)
 // change nothing at all; a run that ends as the dialogue's would (4, 5)
 // changes at most what an argument names; a completed run changes only
@@ -169,6 +169,22 @@ std::set<std::string> Reaches(const std::string& name) {
   return reached;
 }
 
+// The project file that `name` reaches ("-" is standard input, which is
+// p.dat), or "" for none of the two.
+std::string ProjectFileOf(const std::string& name) {
+  static const std::map<std::string, std::string> projects = {
+      {"p.dat", "p.dat"},
+      {"./p.dat", "p.dat"},
+      {"link-p", "p.dat"},
+      {"hard-p", "p.dat"},
+      {"sub/../p.dat", "p.dat"},
+      {"-", "p.dat"},
+      {std::string(kOtherFolder) + "/p.dat",
+       std::string(kOtherFolder) + "/p.dat"}};
+  auto it = projects.find(name);
+  return it == projects.end() ? "" : it->second;
+}
+
 }  // namespace
 }  // namespace kestrune::fuzz
 
@@ -201,17 +217,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Standard input is the project file, as `kestrune - < p.dat` has it.
   StringSource in(kProject);
   StringSink out, err;
-  struct stat project;
-  FUZZ_CHECK(::stat("p.dat", &project) == 0);
+  struct stat in_file;
+  FUZZ_CHECK(::stat("p.dat", &in_file) == 0);
   ScriptedConsole console{
-      out, err, false, &in, FileId{project.st_dev, project.st_ino}, {}};
+      out, err, false, &in, FileId{in_file.st_dev, in_file.st_ino}, {}};
   const int status = RunCommandLine(args, console);
 
   FUZZ_CHECK(status >= 0 && status <= 6);
   const auto after = Snapshot();
-  FUZZ_CHECK(ReadBytes("p.dat") == kProject);
-  FUZZ_CHECK(ReadBytes(std::string(kOtherFolder) + "/p.dat") == kProject);
-  FUZZ_CHECK(before.at("p.dat") == after.at("p.dat"));
+  // The run's project (its last argument, when it names one of the two)
+  // is as it was, whatever the outputs named.
+  const std::string project = ProjectFileOf(args.back());
+  if (!project.empty()) {
+    FUZZ_CHECK(ReadBytes(project) == kProject);
+    FUZZ_CHECK(before.at(project) == after.at(project));
+  }
   for (const auto& [name, what] : after) {
     FUZZ_CHECK(fs::path(name).filename().string().rfind(".kestrune-", 0) ==
                std::string::npos);
