@@ -13,7 +13,8 @@
 // Standard input is the project file too, for the project "-".
 //
 // Invariants: the exit status is one of the documented ones (0 to 6); the
-// run's project file never changes; no temporary file is left anywhere; a usage
+// run's project file (the one argument that is no option or value) never
+// changes; no temporary file is left anywhere; a usage
 // error (2), a missing project (3) and a refused output or machine (6, 1)
 // change nothing at all; a run that ends as the dialogue's would (4, 5)
 // changes at most what an argument names; a completed run changes only
@@ -159,14 +160,35 @@ std::set<std::string> Reaches(const std::string& name) {
       {"link-old", {"old.csv", "twin.csv"}},
       {"old.csv", {"twin.csv"}},
       {"twin.csv", {"old.csv"}},
-      {"dangling", {"made.json"}},
-      {"./o.json", {"o.json"}},
-      {"sub/../o.json", {"o.json"}}};
-  std::set<std::string> reached = {fs::path(name).lexically_normal().string()};
-  if (auto it = links.find(name); it != links.end()) {
+      {"link-p", {"p.dat", "hard-p"}},
+      {"p.dat", {"hard-p"}},
+      {"hard-p", {"p.dat"}},
+      {"dangling", {"made.json"}}};
+  const std::string normal = fs::path(name).lexically_normal().string();
+  std::set<std::string> reached = {normal};
+  if (auto it = links.find(normal); it != links.end()) {
     reached.insert(it->second.begin(), it->second.end());
   }
   return reached;
+}
+
+// The project that `args` name: the first argument that is neither an
+// option nor an option's value (as the parser finds it on every command
+// line it takes).
+std::string ProjectArgument(const std::vector<std::string>& args) {
+  static const std::set<std::string> with_value = {
+      "--seed", "--report",  "--csv",      "--json",
+      "--html", "--threads", "--precision"};
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return i + 1 < args.size() ? args[i + 1] : "";
+    if (with_value.count(arg) != 0) {
+      ++i;
+    } else if (arg.size() < 2 || arg[0] != '-') {
+      return arg;
+    }
+  }
+  return "";
 }
 
 // The project file that `name` reaches ("-" is standard input, which is
@@ -225,9 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(status >= 0 && status <= 6);
   const auto after = Snapshot();
-  // The run's project (its last argument, when it names one of the two)
-  // is as it was, whatever the outputs named.
-  const std::string project = ProjectFileOf(args.back());
+  // The run's project (when it is one of the two) is as it was, whatever
+  // the outputs named.
+  const std::string project = ProjectFileOf(ProjectArgument(args));
   if (!project.empty()) {
     FUZZ_CHECK(ReadBytes(project) == kProject);
     FUZZ_CHECK(before.at(project) == after.at(project));
