@@ -1,8 +1,10 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace kestrune {
 namespace {
@@ -13,7 +15,9 @@ file, and writes its report on the console and in that file.
 
 A scripted run writes the report's records on standard output (unless
 --quiet, or a data file goes to standard output), warnings and errors on
-standard error, one line each.
+standard error, one line each. PROJECT '-' is standard input, read whole.
+Output files are put in place together once all are written; a run that
+fails or is interrupted leaves every file as it was.
 
 Commands on project files (kestrune COMMAND --help for each):
   kestrune describe [--json] PROJECT
@@ -25,14 +29,21 @@ A project file named like a command runs as ./NAME or after --.
 
 Exit status:
   0  done
-  1  a failure of the machine (storage, a refused write to the console)
-  2  usage error: unknown option, bad number, no project file
-  3  the project file is missing or cannot be read
+  1  a failure of the machine (storage, a thread that could not be
+     started, a refused write to standard output)
+  2  usage error: unknown option, bad or empty value, no project file, a
+     bad --set
+  3  the project file is missing or cannot be read, or is not a regular
+     file (a FIFO, a device)
   4  the project file is invalid: a malformed or out-of-range value, or a
      project the model cannot hold (more than 58 wells, a cash-flow year
      beyond 60)
   5  the project is not feasible: a realisation has no rate of return
-  6  an output file cannot be written)";
+  6  an output file cannot be written, or names the project file or the
+     same file as another output
+  A run ended by a signal dies by it, every file left as it was; a shell
+  shows 129 (SIGHUP), 130 (SIGINT), 131 (SIGQUIT), 141 (SIGPIPE: standard
+  output closed early) or 143 (SIGTERM).)";
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
@@ -48,6 +59,84 @@ CommandLine Usage(const std::string& what) {
   return line;
 }
 
+// The options that take a value, and whether that value names a file.
+struct ValueOption {
+  const char* name;
+  bool file;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--seed", false},      {"--report", true},    {"--csv", true},
+    {"--json", true},       {"--html", true},      {"--threads", false},
+    {"--precision", false}, {"--discount", false}, {"--hurdle", false},
+    {"--set", false}};
+
+// Whether `value` reads as another option rather than as a value: a file
+// name cannot begin with '-' (but '-' itself is standard output; name a
+// file ./-x), a number may.
+bool LooksLikeAnOption(std::string_view value, bool file) {
+  if (value.size() < 2 || value[0] != '-') return false;
+  if (file) return true;
+  return !(std::isdigit(static_cast<unsigned char>(value[1])) ||
+           value[1] == '.');
+}
+
+// Empty values and values that look like options, which the option parser
+// would skip or take as the next option's value, are refused before it
+// sees them. Returns the fault, or an empty text.
+std::string ValueFault(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    size_t equals = arg.find('=');
+    std::string_view name = std::string_view(arg).substr(0, equals);
+    for (const ValueOption& option : kValueOptions) {
+      if (name != option.name) continue;
+      std::string_view value;
+      if (equals != std::string::npos) {
+        value = std::string_view(arg).substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        break;  // a missing value: the parser says so
+      }
+      if (value.empty()) return std::string(option.name) + ": empty value";
+      if (LooksLikeAnOption(value, option.file)) {
+        return std::string(option.name) + ": " + std::string(value) +
+               " looks like an option, not " +
+               (option.file ? "a file name (write ./" + std::string(value) +
+                                  " for a file of that name)"
+                            : std::string("a value"));
+      }
+    }
+  }
+  return {};
+}
+
+// A whole number as the dialogue reads a seed: decimal digits with an
+// optional sign; leading zeros change nothing. Returns false for any other
+// text; a value beyond `limit` in magnitude sets `*over`.
+bool ParseDecimal(std::string_view text, int64_t limit, int64_t* value,
+                  bool* over) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  int64_t magnitude = 0;
+  *over = false;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    magnitude = magnitude * 10 + (ch - '0');
+    if (magnitude > limit) {
+      *over = true;
+      magnitude = limit + 1;  // stays in range while the digits go on
+    }
+  }
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 const char* Version() { return KESTRUNE_VERSION; }
@@ -61,12 +150,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.set_version_flag("--version", std::string("kestrune ") + Version());
 
   Options options;
-  int64_t seed = 1;
-  app.add_option("PROJECT", options.project, "The project file (49 records)")
+  std::string seed = "1";
+  std::string threads;
+  double hurdle = 0;
+  app.add_option("PROJECT", options.project,
+                 "The project file (49 records); '-' reads standard input")
       ->required();
   app.add_option("--seed", seed,
-                 "Seed of the random stream; N and -N give the same run "
-                 "(default 1)");
+                 "Seed of the random stream, in decimal; N and -N give the "
+                 "same run (default 1)")
+      ->type_name("INT");
   app.add_option("--report", options.report,
                  "Also write the report file, as the dialogue writes it");
   app.add_option("--csv", options.csv,
@@ -78,13 +171,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("--html", options.html,
                  "Write a self-contained page with charts to FILE ('-': "
                  "standard output)");
-  app.add_option("--threads", options.threads,
-                 "Threads for the realisations (default: every processor "
-                 "the run may use); the results do not depend on it");
+  app.add_option("--threads", threads,
+                 "Threads for the realisations, 1 to 1024 (default: every "
+                 "processor the run may use); the results do not depend on "
+                 "it")
+      ->type_name("INT");
   app.add_option("--discount", options.discount,
                  "Discount rate of the net present value and the levelised "
                  "cost, a fraction per year (default 0.10)");
-  double hurdle = 0;
   app.add_option("--hurdle", hurdle,
                  "Rate of return to beat: the share of realisations below "
                  "it is reported (default: the discount rate)");
@@ -105,6 +199,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_flag("--quiet,-q", options.quiet,
                "Do not write the report's records on standard output");
 
+  if (std::string fault = ValueFault(args); !fault.empty()) {
+    return Usage(fault);
+  }
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   if (!reversed.empty()) reversed.pop_back();  // the program's name
   try {
@@ -121,16 +218,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Usage(e.what());
   }
 
-  // The dialogue reads seeds of magnitude up to 2147483647.
-  if (seed < -std::numeric_limits<int32_t>::max() ||
-      seed > std::numeric_limits<int32_t>::max()) {
-    return Usage("--seed: " + std::to_string(seed) +
-                 " is outside -2147483647 to 2147483647");
+  // The dialogue reads seeds of magnitude up to 2147483647, in decimal.
+  const int64_t most = std::numeric_limits<int32_t>::max();
+  int64_t number = 0;
+  bool over = false;
+  if (!ParseDecimal(seed, most, &number, &over)) {
+    return Usage("--seed: " + seed + " is not a whole number");
   }
-  options.seed = static_cast<int32_t>(seed);
-  if (app.count("--threads") != 0 && options.threads < 1) {
-    return Usage("--threads: " + std::to_string(options.threads) +
-                 " is not a thread count (1 or more)");
+  if (over) {
+    return Usage("--seed: " + seed + " is outside -2147483647 to 2147483647");
+  }
+  options.seed = static_cast<int32_t>(number);
+  if (app.count("--threads") != 0) {
+    if (!ParseDecimal(threads, kMaxThreads, &number, &over)) {
+      return Usage("--threads: " + threads + " is not a whole number");
+    }
+    if (over || number < 1) {
+      return Usage("--threads: " + threads + " is outside 1 to " +
+                   std::to_string(kMaxThreads));
+    }
+    options.threads = static_cast<int>(number);
   }
   if (!(options.precision > 0.0) || !std::isfinite(options.precision)) {
     return Usage("--precision: it must be a number above 0");

@@ -100,6 +100,17 @@ TEST(CommandLineTest, UsageErrorsAreOneLinePointingToHelp) {
       {"--seed", "2147483648", "p.dat"},
       {"--seed", "-2147483648", "p.dat"},
       {"--threads", "0", "p.dat"},
+      {"--threads", "1025", "p.dat"},
+      {"--threads", "2147483648", "p.dat"},
+      {"--seed", "", "p.dat"},
+      {"--seed=", "p.dat"},
+      {"--seed", "0x10", "p.dat"},
+      {"--seed", " 5", "p.dat"},
+      {"--csv", "", "p.dat"},
+      {"--json=", "a.dat", "p.dat"},
+      {"--html", "--quiet", "p.dat"},
+      {"--report", "-r.txt", "p.dat"},
+      {"--threads", "-q", "p.dat"},
       {"--precision", "0", "p.dat"},
       {"--precision", "nan", "p.dat"},
       {"--csv", "-", "--json", "-", "p.dat"},
@@ -118,6 +129,49 @@ TEST(CommandLineTest, UsageErrorsAreOneLinePointingToHelp) {
               " (see kestrune --help)\n");
     EXPECT_EQ(line.err.find('\n'), line.err.size() - 1);
   }
+}
+
+TEST(CommandLineTest, NumbersAreDecimal) {
+  struct Case {
+    std::vector<std::string> args;
+    int32_t seed;
+    int threads;
+  } cases[] = {
+      {{"--seed", "010", "p"}, 10, 0},
+      {{"--seed", "08", "p"}, 8, 0},
+      {{"--seed=-0042", "p"}, -42, 0},
+      {{"--seed", "+7", "--threads", "010", "p"}, 7, 10},
+      {{"--seed", "00000000000000000000002147483647", "p"}, 2147483647, 0},
+      {{"--threads", "1024", "p"}, 1, 1024},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = Parse(c.args);
+    ASSERT_TRUE(line.options.has_value()) << line.err;
+    EXPECT_EQ(line.options->seed, c.seed);
+    EXPECT_EQ(line.options->threads, c.threads);
+  }
+}
+
+TEST(CommandLineTest, AValueOutOfRangeIsQuotedAsTyped) {
+  EXPECT_EQ(Parse({"--seed", "99999999999999999999", "p"}).err,
+            "kestrune: --seed: 99999999999999999999 is outside -2147483647 "
+            "to 2147483647 (see kestrune --help)\n");
+  EXPECT_EQ(Parse({"--threads", "0001025", "p"}).err,
+            "kestrune: --threads: 0001025 is outside 1 to 1024 (see "
+            "kestrune --help)\n");
+}
+
+// "-" is standard output for a data file and standard input for the
+// project; after "--" a project's name may begin with '-'.
+TEST(CommandLineTest, DashesAreStandardChannelsOrNames) {
+  CommandLine line = Parse({"--json", "-", "-"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->json, "-");
+  EXPECT_EQ(line.options->project, "-");
+  line = Parse({"--csv", "./-c.csv", "--", "-p.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->csv, "./-c.csv");
+  EXPECT_EQ(line.options->project, "-p.dat");
 }
 
 TEST(CommandLineTest, SeedLimitsAreTheDialogues) {

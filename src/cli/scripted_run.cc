@@ -1,15 +1,22 @@
 #include "cli/scripted_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "analysis/run_analysis.h"
-#include "cli/output_file.h"
+#include "cli/output_set.h"
 #include "model/drawn_quantities.h"
 #include "outputs/csv.h"
 #include "outputs/html_report.h"
@@ -44,37 +51,44 @@ void Say(ByteSink& err, const std::string& text) {
   (void)err.Write(line.data(), line.size());
 }
 
-// The report's records: the file's copy goes to the report file (when one
-// is asked for) exactly as the dialogue writes it, and as a plain line to
-// standard output (when wanted); the console's copy is not used.
+// The report's records: the report file's bytes, kept until the run ends
+// (exactly as the dialogue writes them to its file), and a plain line each
+// on standard output (when wanted); the console's copy is not used. A
+// refused write to standard output ends the run (console_error()).
 class ScriptedRecords : public RecordOutput {
  public:
-  ScriptedRecords(Io& io, bool report_file, ByteSink* lines)
-      : io_(io), report_file_(report_file), lines_(lines) {}
+  ScriptedRecords(std::string* report, ByteSink* lines)
+      : report_(report), lines_(lines) {}
 
-  void WriteFree(int unit, int line,
+  void WriteFree(int unit, int,
                  std::initializer_list<WriteItem> items) override {
-    if (unit != kReportFileUnit) return;
-    if (report_file_) io_.WriteFree(unit, line, items);
-    Line(FreeRecord(items));
+    if (unit == kReportFileUnit) Record(FreeRecord(items));
   }
-  void WriteFormatted(int unit, int line, std::string_view format,
+  void WriteFormatted(int unit, int, std::string_view format,
                       std::initializer_list<FormatValue> values) override {
     if (unit != kReportFileUnit) return;
-    if (report_file_) io_.WriteFormatted(unit, line, format, values);
-    for (std::string& record : FormatRecords(format, values)) Line(record);
+    for (std::string& record : FormatRecords(format, values)) Record(record);
   }
+  int console_error() const { return console_error_; }
 
  private:
-  void Line(std::string record) {
+  void Record(std::string record) {
+    if (report_ != nullptr) {
+      *report_ += record;
+      *report_ += "\r\n";
+    }
     if (lines_ == nullptr) return;
     record += '\n';
-    (void)lines_->Write(record.data(), record.size());
+    if (int err = lines_->Write(record.data(), record.size()); err != 0) {
+      console_error_ = err;
+      throw ProgramEnd::RunTimeError(Cause::kWrite, Locus::None(),
+                                     std::strerror(err));
+    }
   }
 
-  Io& io_;
-  bool report_file_;
+  std::string* report_;
   ByteSink* lines_;
+  int console_error_ = 0;
 };
 
 // The solver's events as warnings, and the progress line; a realisation
@@ -122,6 +136,11 @@ std::string ReadFirstRecord(const std::string& path) {
   return line;
 }
 
+// The first record of bytes read whole (a project from standard input).
+std::string FirstRecordOf(const std::string& bytes) {
+  return bytes.substr(0, bytes.find('\n'));
+}
+
 // The one line for an error that ended reading the project file or
 // obtaining the run's storage, and its exit status, from the error's cause.
 int ProjectFailure(const ProgramEnd& end, const std::string& path,
@@ -145,6 +164,19 @@ int ProjectFailure(const ProgramEnd& end, const std::string& path,
   return kExitProjectInvalid;
 }
 
+// Writes a text whole.
+OutputSet::Content TextContent(const std::string& text) {
+  return
+      [&text](ByteSink& sink) { return sink.Write(text.data(), text.size()); };
+}
+
+// The file at `path`, if there is one.
+std::optional<FileId> FileIdOfPath(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
 class ScriptedRun {
  public:
   ScriptedRun(const Options& options, const ScriptedConsole& console)
@@ -166,22 +198,19 @@ class ScriptedRun {
   void Warn(const std::string& text) {
     Say(console_.err, options_.project + ": " + text);
   }
-  // The report file refused its output for `why`.
-  int ReportRefused(const std::string& why) {
-    return Fail(kExitOutputFailed,
-                "cannot write report file " + options_.report + ": " + why);
+  int ConsoleRefused(int err) {
+    return Fail(kExitFailure, "cannot write to standard output: " +
+                                  std::string(std::strerror(err)));
   }
-  // Closes the report file; false when its last output was refused.
-  bool CloseReport();
-  bool report_file() const { return !options_.report.empty(); }
-  bool data_wanted() const {
-    return !options_.csv.empty() || !options_.json.empty() ||
-           !options_.html.empty();
-  }
-  // The report's records as lines on standard output.
+  bool data_wanted() const { return csv_ >= 0 || json_ >= 0 || html_ >= 0; }
+  // The report's records as lines on standard output: not when a file
+  // goes there.
   bool lines_wanted() const {
-    return !options_.quiet && options_.csv != "-" && options_.json != "-" &&
-           options_.html != "-";
+    if (options_.quiet) return false;
+    for (int output : {report_, csv_, json_, html_}) {
+      if (output >= 0 && outputs_->to_standard_output(output)) return false;
+    }
+    return true;
   }
 
   // The steps of a run, each returning kExitDone to go on or the status to
@@ -189,8 +218,13 @@ class ScriptedRun {
   int ReadProject();
   int PrepareOutputs();
   int RunTheProject();
-  int WriteDataOutputs(const ProjectRun& run);
+  int WriteOutputs(const ProjectRun& run);
   void WarnOfImpossibleDraws(const RunAnalysis& analysis);
+  // Writes `lines` on standard output; the status to end with.
+  int WriteLines(const std::vector<std::string>& lines);
+  // Puts the report file in place alone, for a run that ends as the
+  // dialogue's would with its report file written.
+  int CommitReport();
 
   const Options& options_;
   const ScriptedConsole& console_;
@@ -198,32 +232,55 @@ class ScriptedRun {
   NullSink no_console_;
   Io io_;
   ProgressLine progress_;
-  // Prepared once the project is read.
-  std::optional<OutputFile> csv_;
-  std::optional<OutputFile> json_;
-  std::optional<OutputFile> html_;
+  // Once the project is read.
   ProjectInputs inputs_;
   std::optional<Project> project_;
   std::optional<Outcomes> storage_;
+  std::optional<FileId> project_id_;
+  // Once the outputs are prepared: their numbers in outputs_, -1 for none.
+  std::optional<OutputSet> outputs_;
+  int report_ = -1, csv_ = -1, json_ = -1, html_ = -1;
+  std::string report_text_;  // the report file's bytes
 };
 
-bool ScriptedRun::CloseReport() {
-  try {
-    io_.Close(kReportFileUnit, 470);
-  } catch (const ProgramEnd& end) {
-    ReportRefused(end.message());
-    return false;
-  }
-  return true;
-}
-
 int ScriptedRun::ReadProject() {
-  try {
-    inputs_.values = ReadProjectValues(io_, options_.project);
-  } catch (const ProgramEnd& end) {
-    return ProjectFailure(end, options_.project, console_.err);
+  const std::string& path = options_.project;
+  if (path == "-") {
+    // Standard input, read whole: the reader reads it as a file.
+    std::string bytes;
+    char block[1 << 16];
+    for (long n; console_.in != nullptr &&
+                 (n = console_.in->Read(block, sizeof block)) != 0;) {
+      if (n < 0) {
+        return Fail(kExitProjectMissing,
+                    "cannot read project file -: " +
+                        std::string(std::strerror(static_cast<int>(-n))));
+      }
+      bytes.append(block, static_cast<size_t>(n));
+    }
+    inputs_.title = TitleOf(FirstRecordOf(bytes));
+    io_.ServeFile(path, std::move(bytes));
+    project_id_ = console_.in_file;
+  } else {
+    // A FIFO or a device would hold the run until someone writes to it,
+    // or for ever; only a regular file (or a folder, refused by the
+    // reader) goes on.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode)) {
+      return Fail(kExitProjectMissing,
+                  "cannot read project file " + path + ": not a regular file");
+    }
   }
-  inputs_.title = TitleOf(ReadFirstRecord(options_.project));
+  try {
+    inputs_.values = ReadProjectValues(io_, path);
+  } catch (const ProgramEnd& end) {
+    return ProjectFailure(end, path, console_.err);
+  }
+  if (path != "-") {
+    inputs_.title = TitleOf(ReadFirstRecord(path));
+    project_id_ = FileIdOfPath(path);
+  }
   std::string error;
   std::optional<std::vector<QuantityChange>> changes =
       ParseChanges(options_.set, &error);
@@ -238,43 +295,52 @@ int ScriptedRun::ReadProject() {
   try {
     storage_.emplace(project_->nreal);
   } catch (const ProgramEnd& end) {
-    return ProjectFailure(end, options_.project, console_.err);
+    return ProjectFailure(end, path, console_.err);
   }
   return kExitDone;
 }
 
-// Every output is prepared before the run, so that a name that cannot be
-// written is reported before any work is done.
+// Every output is checked and prepared before the run, so that a name that
+// cannot be written is reported before any work is done.
 int ScriptedRun::PrepareOutputs() {
-  csv_.emplace(options_.csv);
-  json_.emplace(options_.json);
-  html_.emplace(options_.html);
-  for (const OutputFile* file : {&*csv_, &*json_, &*html_}) {
-    if (file->wanted() && !file->error().empty()) {
-      return Fail(kExitOutputFailed,
-                  "cannot write " + file->name() + ": " + file->error());
-    }
+  outputs_.emplace(console_.out, console_.out_file);
+  const struct {
+    const std::string& name;
+    const char* option;
+    const char* what;
+    int* output;
+  } wanted[] = {{options_.csv, "--csv", "", &csv_},
+                {options_.json, "--json", "", &json_},
+                {options_.html, "--html", "", &html_},
+                {options_.report, "--report", "report file ", &report_}};
+  for (const auto& w : wanted) {
+    if (w.name.empty()) continue;
+    *w.output = outputs_->Add(w.option, w.what, w.name);
+    if (*w.output < 0) return Fail(kExitOutputFailed, outputs_->error());
   }
-  if (report_file()) {
-    try {
-      io_.Open(kReportFileUnit, options_.report, OpenStatus::kUnknown, 111);
-    } catch (const ProgramEnd& end) {
-      return ReportRefused(end.message());
-    }
+  if (!outputs_->CheckDistinct(options_.project, project_id_)) {
+    return Fail(kExitOutputFailed, outputs_->error());
   }
+  return kExitDone;
+}
+
+int ScriptedRun::CommitReport() {
+  if (report_ < 0) return kExitDone;
+  outputs_->SetContent(report_, TextContent(report_text_));
+  if (!outputs_->Commit()) return Fail(kExitOutputFailed, outputs_->error());
   return kExitDone;
 }
 
 int ScriptedRun::RunTheProject() {
   const std::string& path = options_.project;
-  ScriptedRecords records(io_, report_file(),
+  ScriptedRecords records(report_ >= 0 ? &report_text_ : nullptr,
                           lines_wanted() ? &console_.out : nullptr);
   RunSettings settings;
   settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
   settings.keep_going = options_.keep_going;
   Keep keep;
   keep.schedule = true;
-  keep.quantities = csv_->wanted();
+  keep.quantities = csv_ >= 0;
   keep.drivers = data_wanted();
   keep.impossible = true;
   keep.metrics_at = options_.discount;
@@ -285,22 +351,28 @@ int ScriptedRun::RunTheProject() {
                            records, events, settings, keep));
   } catch (const ProgramEnd& failure) {
     progress_.Erase();
-    // Only the report file takes writes that can be refused; anything else
-    // is a project the model cannot hold.
-    if (failure.cause() == Cause::kWrite) {
-      return ReportRefused(failure.message());
+    if (records.console_error() != 0) {
+      return ConsoleRefused(records.console_error());
     }
-    if (report_file() && !CloseReport()) return kExitOutputFailed;
+    // The model cannot hold the project: the report file holds what the
+    // dialogue's would.
+    if (int status = CommitReport(); status != kExitDone) return status;
     return Fail(kExitProjectInvalid, path + ": " + failure.message());
+  } catch (const std::system_error& refusal) {
+    return Fail(kExitFailure,
+                path +
+                    ": a thread for the realisations could not be "
+                    "started: " +
+                    refusal.code().message());
   }
-  if (report_file() && !CloseReport()) return kExitOutputFailed;
   if (!run->end.feasible) {
+    if (int status = CommitReport(); status != kExitDone) return status;
     return Fail(kExitNotFeasible,
                 path + ": realisation " + std::to_string(run->end.stopped_at) +
                     " has no rate of return in the interval: the project is "
                     "not feasible");
   }
-  return WriteDataOutputs(*run);
+  return WriteOutputs(*run);
 }
 
 // One warning line for each quantity some realisations drew outside its
@@ -322,7 +394,17 @@ void ScriptedRun::WarnOfImpossibleDraws(const RunAnalysis& analysis) {
   }
 }
 
-int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
+int ScriptedRun::WriteLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::string text = line + "\n";
+    if (int err = console_.out.Write(text.data(), text.size()); err != 0) {
+      return ConsoleRefused(err);
+    }
+  }
+  return kExitDone;
+}
+
+int ScriptedRun::WriteOutputs(const ProjectRun& run) {
   AnalysisSettings settings;
   settings.wanted_half_width = options_.precision;
   settings.hurdle = options_.hurdle_rate();
@@ -343,27 +425,25 @@ int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
       options_.project,    options_.seed, *project_, run,    analysis,
       options_.keep_going, &inputs_,      {},        nullptr};
   if (lines_wanted()) {
-    for (const std::string& line :
-         SummaryLines(analysis, run.figures ? &*run.figures : nullptr)) {
-      std::string text = line + "\n";
-      (void)console_.out.Write(text.data(), text.size());
-    }
+    const std::vector<std::string> lines =
+        SummaryLines(analysis, run.figures ? &*run.figures : nullptr);
+    if (int status = WriteLines(lines); status != kExitDone) return status;
   }
-  if (html_->wanted() &&
-      !html_->Commit(HtmlReport(PageDataOf(results, Version())),
-                     console_.out)) {
-    return Fail(kExitOutputFailed,
-                "cannot write " + html_->name() + ": " + html_->error());
+  std::string html, json;
+  if (html_ >= 0) {
+    html = HtmlReport(PageDataOf(results, Version()));
+    outputs_->SetContent(html_, TextContent(html));
   }
-  if (csv_->wanted() && !csv_->Commit(CsvText(results), console_.out)) {
-    return Fail(kExitOutputFailed,
-                "cannot write " + csv_->name() + ": " + csv_->error());
+  if (csv_ >= 0) {
+    outputs_->SetContent(
+        csv_, [&results](ByteSink& sink) { return WriteCsv(results, sink); });
   }
-  if (json_->wanted() &&
-      !json_->Commit(JsonText(results, Version()), console_.out)) {
-    return Fail(kExitOutputFailed,
-                "cannot write " + json_->name() + ": " + json_->error());
+  if (json_ >= 0) {
+    json = JsonText(results, Version());
+    outputs_->SetContent(json_, TextContent(json));
   }
+  if (report_ >= 0) outputs_->SetContent(report_, TextContent(report_text_));
+  if (!outputs_->Commit()) return Fail(kExitOutputFailed, outputs_->error());
   return kExitDone;
 }
 
@@ -376,8 +456,38 @@ int ScriptedRun::Run() {
 }  // namespace
 
 int RunScripted(const Options& options, const ScriptedConsole& console) {
-  ScriptedRun run(options, console);
-  return run.Run();
+  // Storage that grows with the run (the realisations' log, the analysis)
+  // and cannot be had ends the run; the run's objects, its temporary files
+  // among them, are gone before the line is written.
+  try {
+    ScriptedRun run(options, console);
+    return run.Run();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  Say(console.err,
+      options.project +
+          ": storage for the run could not be had: " + std::strerror(ENOMEM));
+  return kExitFailure;
+}
+
+int RunCommandLine(const std::vector<std::string>& args,
+                   const ScriptedConsole& console) {
+  CommandLine line;
+  try {
+    line = ParseCommandLine(args);
+  } catch (const std::bad_alloc&) {
+    Say(console.err, "storage for the command line could not be had");
+    return kExitFailure;
+  }
+  if (int err = console.out.Write(line.out.data(), line.out.size()); err != 0) {
+    Say(console.err,
+        "cannot write to standard output: " + std::string(std::strerror(err)));
+    return kExitFailure;
+  }
+  (void)console.err.Write(line.err.data(), line.err.size());
+  if (!line.options) return line.status;
+  return RunScripted(*line.options, console);
 }
 
 }  // namespace kestrune
