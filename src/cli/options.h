@@ -53,6 +53,17 @@ struct Options {
   // order; then, with `deterministic`, every triple set to its mean.
   std::vector<std::string> set;
   bool deterministic = false;
+  // A study over well fields: their number (1: the run of the seed's one
+  // field) and, when given, the realisations of each (else the project's).
+  int32_t fields = 1;
+  std::optional<int32_t> realisations;
+  // A comparison (kestrune compare): the alternatives as given,
+  // [NAME=]PROJECT, two or more; `project` is then unused, and `set` may
+  // name an alternative (NAME:QUANTITY=VALUE). The CSV has a row per
+  // alternative, or with `csv_per_realisation` one per realisation and
+  // alternative.
+  std::vector<std::string> alternatives;
+  bool csv_per_realisation = false;
 };
 
 // What the command line asks for: a run with its options, or an answer
@@ -65,6 +76,13 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Whether `args` (args[0] the program's name) is a comparison:
+// "kestrune compare ...".
+bool IsCompareCommand(const std::vector<std::string>& args);
+
+// The command line of a comparison: Options with `alternatives` set.
+CommandLine ParseCompareLine(const std::vector<std::string>& args);
 
 // The program's version.
 const char* Version();

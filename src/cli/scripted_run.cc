@@ -1,14 +1,7 @@
 #include "cli/scripted_run.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -16,166 +9,25 @@
 #include <system_error>
 
 #include "analysis/run_analysis.h"
+#include "cli/compare_run.h"
 #include "cli/output_set.h"
-#include "model/drawn_quantities.h"
 #include "outputs/csv.h"
 #include "outputs/html_report.h"
 #include "outputs/json.h"
-#include "outputs/number_text.h"
 #include "outputs/page_data.h"
 #include "outputs/run_results.h"
 #include "outputs/summary_lines.h"
 #include "project/project_changes.h"
-#include "project/project_describe.h"
-#include "project/project_file.h"
 #include "run/outcomes.h"
 #include "run/progress.h"
 #include "run/run_project.h"
-#include "textio/format.h"
-#include "textio/free_write.h"
+#include "study/field_analysis.h"
+#include "study/field_study.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
 
 namespace kestrune {
 namespace {
-
-// Accepts every byte and keeps none.
-class NullSink : public ByteSink {
- public:
-  int Write(const char*, size_t) override { return 0; }
-};
-
-// One line on standard error.
-void Say(ByteSink& err, const std::string& text) {
-  std::string line = "kestrune: " + text + "\n";
-  (void)err.Write(line.data(), line.size());
-}
-
-// The report's records: the report file's bytes, kept until the run ends
-// (exactly as the dialogue writes them to its file), and a plain line each
-// on standard output (when wanted); the console's copy is not used. A
-// refused write to standard output ends the run (console_error()).
-class ScriptedRecords : public RecordOutput {
- public:
-  ScriptedRecords(std::string* report, ByteSink* lines)
-      : report_(report), lines_(lines) {}
-
-  void WriteFree(int unit, int,
-                 std::initializer_list<WriteItem> items) override {
-    if (unit == kReportFileUnit) Record(FreeRecord(items));
-  }
-  void WriteFormatted(int unit, int, std::string_view format,
-                      std::initializer_list<FormatValue> values) override {
-    if (unit != kReportFileUnit) return;
-    for (std::string& record : FormatRecords(format, values)) Record(record);
-  }
-  int console_error() const { return console_error_; }
-
- private:
-  void Record(std::string record) {
-    if (report_ != nullptr) {
-      *report_ += record;
-      *report_ += "\r\n";
-    }
-    if (lines_ == nullptr) return;
-    record += '\n';
-    if (int err = lines_->Write(record.data(), record.size()); err != 0) {
-      console_error_ = err;
-      throw ProgramEnd::RunTimeError(Cause::kWrite, Locus::None(),
-                                     std::strerror(err));
-    }
-  }
-
-  std::string* report_;
-  ByteSink* lines_;
-  int console_error_ = 0;
-};
-
-// The solver's events as warnings, and the progress line; a realisation
-// without a rate of return ends the run, which returns to the caller.
-class ScriptedEvents : public RunEvents {
- public:
-  ScriptedEvents(ByteSink& err, ProgressLine& progress, std::string project)
-      : err_(err), progress_(progress), project_(std::move(project)) {}
-
-  void WrongArgument(int32_t ireal) override {
-    Warn(ireal,
-         "wrong argument: the rate interval's two ends are equal; it cannot "
-         "be widened");
-  }
-  void TooManyBisections(int32_t ireal) override {
-    Warn(ireal,
-         "too many bisections: the rate of return did not converge in 40 "
-         "halvings; its estimate is used");
-  }
-  void NotFeasible(int32_t) override {}
-  void Progress(int32_t done, int32_t total) override {
-    progress_.Update(done, total);
-  }
-  void RealisationsBegin() override { progress_.Start(); }
-  void RealisationsEnd() override { progress_.Erase(); }
-
- private:
-  void Warn(int32_t ireal, const std::string& text) {
-    progress_.Erase();
-    Say(err_,
-        project_ + ": realisation " + std::to_string(ireal) + ": " + text);
-  }
-
-  ByteSink& err_;
-  ProgressLine& progress_;
-  std::string project_;
-};
-
-// The first record of a file (its title), or nothing when it cannot be
-// read; the file was read whole a moment ago.
-std::string ReadFirstRecord(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// The first record of bytes read whole (a project from standard input).
-std::string FirstRecordOf(const std::string& bytes) {
-  return bytes.substr(0, bytes.find('\n'));
-}
-
-// The one line for an error that ended reading the project file or
-// obtaining the run's storage, and its exit status, from the error's cause.
-int ProjectFailure(const ProgramEnd& end, const std::string& path,
-                   ByteSink& err) {
-  switch (end.cause()) {
-    case Cause::kOpen:
-      Say(err, "cannot read project file " + path + ": " + end.message());
-      return kExitProjectMissing;
-    case Cause::kStorage:
-      Say(err, path + ": storage for the realisations could not be had: " +
-                   end.os_text());
-      return kExitFailure;
-    default:
-      break;
-  }
-  std::string where = path;
-  if (end.locus().record > 0) {
-    where += ": record " + std::to_string(end.locus().record);
-  }
-  Say(err, where + ": " + end.message());
-  return kExitProjectInvalid;
-}
-
-// Writes a text whole.
-OutputSet::Content TextContent(const std::string& text) {
-  return
-      [&text](ByteSink& sink) { return sink.Write(text.data(), text.size()); };
-}
-
-// The file at `path`, if there is one.
-std::optional<FileId> FileIdOfPath(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
-}
 
 class ScriptedRun {
  public:
@@ -195,6 +47,9 @@ class ScriptedRun {
     Say(console_.err, text);
     return status;
   }
+  int Fail(const Refusal& refusal) {
+    return Fail(refusal.status, refusal.text);
+  }
   void Warn(const std::string& text) {
     Say(console_.err, options_.project + ": " + text);
   }
@@ -203,8 +58,7 @@ class ScriptedRun {
                                   std::string(std::strerror(err)));
   }
   bool data_wanted() const { return csv_ >= 0 || json_ >= 0 || html_ >= 0; }
-  // The report's records as lines on standard output: not when a file
-  // goes there.
+  // Lines on standard output: not with --quiet, nor when a file goes there.
   bool lines_wanted() const {
     if (options_.quiet) return false;
     for (int output : {report_, csv_, json_, html_}) {
@@ -212,19 +66,23 @@ class ScriptedRun {
     }
     return true;
   }
+  bool several_fields() const { return options_.fields > 1; }
 
   // The steps of a run, each returning kExitDone to go on or the status to
   // end with.
   int ReadProject();
   int PrepareOutputs();
   int RunTheProject();
-  int WriteOutputs(const ProjectRun& run);
-  void WarnOfImpossibleDraws(const RunAnalysis& analysis);
-  // Writes `lines` on standard output; the status to end with.
-  int WriteLines(const std::vector<std::string>& lines);
+  int RunTheFields();
+  // The analysis, the warnings and lines it gives, and the outputs.
+  int WriteOutputs(const RunResults& results,
+                   const std::vector<std::string>& lines);
   // Puts the report file in place alone, for a run that ends as the
   // dialogue's would with its report file written.
   int CommitReport();
+  Keep WhatToKeep() const;
+  RunSettings Settings() const;
+  AnalysisSettings Analysis() const;
 
   const Options& options_;
   const ScriptedConsole& console_;
@@ -235,7 +93,7 @@ class ScriptedRun {
   // Once the project is read.
   ProjectInputs inputs_;
   std::optional<Project> project_;
-  std::optional<Outcomes> storage_;
+  std::optional<Outcomes> storage_;  // of a run of one field
   std::optional<FileId> project_id_;
   // Once the outputs are prepared: their numbers in outputs_, -1 for none.
   std::optional<OutputSet> outputs_;
@@ -244,58 +102,20 @@ class ScriptedRun {
 };
 
 int ScriptedRun::ReadProject() {
-  const std::string& path = options_.project;
-  if (path == "-") {
-    // Standard input, read whole: the reader reads it as a file.
-    std::string bytes;
-    char block[1 << 16];
-    for (long n; console_.in != nullptr &&
-                 (n = console_.in->Read(block, sizeof block)) != 0;) {
-      if (n < 0) {
-        return Fail(kExitProjectMissing,
-                    "cannot read project file -: " +
-                        std::string(std::strerror(static_cast<int>(-n))));
-      }
-      bytes.append(block, static_cast<size_t>(n));
-    }
-    inputs_.title = TitleOf(FirstRecordOf(bytes));
-    io_.ServeFile(path, std::move(bytes));
-    project_id_ = console_.in_file;
-  } else {
-    // A FIFO or a device would hold the run until someone writes to it,
-    // or for ever; only a regular file (or a folder, refused by the
-    // reader) goes on.
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-        !S_ISDIR(st.st_mode)) {
-      return Fail(kExitProjectMissing,
-                  "cannot read project file " + path + ": not a regular file");
-    }
+  std::vector<std::string> set = options_.set;
+  if (options_.realisations) {
+    set.push_back("nreal=" + std::to_string(*options_.realisations));
   }
-  try {
-    inputs_.values = ReadProjectValues(io_, path);
-  } catch (const ProgramEnd& end) {
-    return ProjectFailure(end, path, console_.err);
-  }
-  if (path != "-") {
-    inputs_.title = TitleOf(ReadFirstRecord(path));
-    project_id_ = FileIdOfPath(path);
-  }
-  std::string error;
-  std::optional<std::vector<QuantityChange>> changes =
-      ParseChanges(options_.set, &error);
-  if (!changes) return Fail(kExitUsage, "--set " + error);
-  inputs_.changes = ApplyChanges(inputs_.values, *changes);
-  if (options_.deterministic) {
-    std::vector<ChangeRecord> flat =
-        ApplyChanges(inputs_.values, DeterministicChanges(inputs_.values));
-    inputs_.changes.insert(inputs_.changes.end(), flat.begin(), flat.end());
-  }
+  const Refusal refusal =
+      ReadInputs(io_, options_.project, console_, set, options_.deterministic,
+                 "--set", inputs_, project_id_);
+  if (refusal.refused()) return Fail(refusal);
   project_ = ProjectOf(inputs_.values);
+  if (several_fields()) return kExitDone;  // each field obtains its own
   try {
     storage_.emplace(project_->nreal);
   } catch (const ProgramEnd& end) {
-    return ProjectFailure(end, path, console_.err);
+    return Fail(ProjectRefusal(end, options_.project));
   }
   return kExitDone;
 }
@@ -331,24 +151,40 @@ int ScriptedRun::CommitReport() {
   return kExitDone;
 }
 
-int ScriptedRun::RunTheProject() {
-  const std::string& path = options_.project;
-  ScriptedRecords records(report_ >= 0 ? &report_text_ : nullptr,
-                          lines_wanted() ? &console_.out : nullptr);
-  RunSettings settings;
-  settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
-  settings.keep_going = options_.keep_going;
+Keep ScriptedRun::WhatToKeep() const {
   Keep keep;
   keep.schedule = true;
   keep.quantities = csv_ >= 0;
   keep.drivers = data_wanted();
   keep.impossible = true;
   keep.metrics_at = options_.discount;
+  return keep;
+}
+
+RunSettings ScriptedRun::Settings() const {
+  RunSettings settings;
+  settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
+  settings.keep_going = options_.keep_going;
+  return settings;
+}
+
+AnalysisSettings ScriptedRun::Analysis() const {
+  AnalysisSettings settings;
+  settings.wanted_half_width = options_.precision;
+  settings.hurdle = options_.hurdle_rate();
+  return settings;
+}
+
+int ScriptedRun::RunTheProject() {
+  if (several_fields()) return RunTheFields();
+  const std::string& path = options_.project;
+  ScriptedRecords records(report_ >= 0 ? &report_text_ : nullptr,
+                          lines_wanted() ? &console_.out : nullptr);
   ScriptedEvents events(console_.err, progress_, path);
   std::optional<ProjectRun> run;
   try {
     run.emplace(RunProject(*project_, options_.seed, std::move(*storage_),
-                           records, events, settings, keep));
+                           records, events, Settings(), WhatToKeep()));
   } catch (const ProgramEnd& failure) {
     progress_.Erase();
     if (records.console_error() != 0) {
@@ -372,62 +208,86 @@ int ScriptedRun::RunTheProject() {
                     " has no rate of return in the interval: the project is "
                     "not feasible");
   }
-  return WriteOutputs(*run);
+  const RunAnalysis analysis = AnalyseRun(*project_, *run, Analysis());
+  const RunResults results{
+      options_.project,    options_.seed, *project_, *run,   analysis,
+      options_.keep_going, &inputs_,      {},        nullptr};
+  return WriteOutputs(
+      results, SummaryLines(analysis, run->figures ? &*run->figures : nullptr));
 }
 
-// One warning line for each quantity some realisations drew outside its
-// physical range (the draws stay as they are).
-void ScriptedRun::WarnOfImpossibleDraws(const RunAnalysis& analysis) {
-  for (int q = 0; q < kQuantityCount; ++q) {
-    if (analysis.impossible[q] == 0) continue;
-    const QuantityInfo& info = Describe(q);
-    std::string range =
-        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
-        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
-                                   : ShortestDecimal(info.lowest) + " to " +
-                                         ShortestDecimal(info.highest);
-    Warn(std::string(info.name) + ": " +
-         std::to_string(analysis.impossible[q]) + " of " +
-         std::to_string(analysis.realisations) +
-         " realisations drew a value outside its physical range (" + range +
-         " " + info.unit + "); the draws are not clipped");
-  }
-}
-
-int ScriptedRun::WriteLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    std::string text = line + "\n";
-    if (int err = console_.out.Write(text.data(), text.size()); err != 0) {
-      return ConsoleRefused(err);
+// K well fields, each followed by the project's realisations, pooled. The
+// report's records belong to one field: none are written.
+int ScriptedRun::RunTheFields() {
+  const std::string& path = options_.project;
+  ScriptedFieldEvents events(console_.err, progress_, path, true);
+  std::optional<FieldStudy> study;
+  try {
+    study.emplace(RunFields(*project_, options_.seed, options_.fields, events,
+                            Settings(), WhatToKeep()));
+  } catch (const ProgramEnd& failure) {
+    progress_.Erase();
+    if (failure.cause() == Cause::kStorage) {
+      return Fail(ProjectRefusal(failure, path));
     }
+    return Fail(kExitProjectInvalid, path + ": " + failure.message());
+  } catch (const std::system_error& refusal) {
+    return Fail(kExitFailure,
+                path +
+                    ": a thread for the realisations could not be "
+                    "started: " +
+                    refusal.code().message());
   }
-  return kExitDone;
+  if (!study->feasible()) {
+    const FieldRun& last = study->fields.back();
+    return Fail(kExitNotFeasible,
+                path + ": field " + std::to_string(last.field) +
+                    ": realisation " + std::to_string(last.run.end.stopped_at) +
+                    " has no rate of return in the interval: the project is "
+                    "not feasible");
+  }
+  for (int32_t field : study->overlapping) {
+    Warn("field " + std::to_string(field) + " took more than the " +
+         std::to_string(study->spacing) +
+         " generator steps between the fields' streams and drew from the "
+         "next field's: fewer realisations per field or fewer fields keep "
+         "the fields apart");
+  }
+  const FieldsAnalysis fields = AnalyseFields(*project_, *study, Analysis());
+  RunResults results{options_.project, options_.seed,
+                     *project_,        study->fields.front().run,
+                     fields.pooled,    options_.keep_going,
+                     &inputs_,         {},
+                     &fields};
+  for (const FieldRun& f : study->fields) results.field_runs.push_back(&f.run);
+  std::vector<std::string> lines = FieldLines(fields);
+  for (std::string& line : SummaryLines(fields.pooled, nullptr)) {
+    lines.push_back(std::move(line));
+  }
+  return WriteOutputs(results, lines);
 }
 
-int ScriptedRun::WriteOutputs(const ProjectRun& run) {
-  AnalysisSettings settings;
-  settings.wanted_half_width = options_.precision;
-  settings.hurdle = options_.hurdle_rate();
-  const RunAnalysis analysis = AnalyseRun(*project_, run, settings);
+int ScriptedRun::WriteOutputs(const RunResults& results,
+                              const std::vector<std::string>& lines) {
+  const RunAnalysis& analysis = results.analysis;
   if (!analysis.ranked) {
     Warn(
         "some rates of return or drawn values are not numbers: no "
         "sensitivity or precision figures");
   }
-  if (run.end.no_rate > 0) {
-    Warn(std::to_string(run.end.no_rate) + " of " +
-         std::to_string(run.end.completed) +
+  if (analysis.no_rate.count > 0) {
+    Warn(std::to_string(analysis.no_rate.count) + " of " +
+         std::to_string(analysis.realisations) +
          " realisations have no rate of return in the interval; the "
          "report's tables need every rate and are not written");
   }
-  WarnOfImpossibleDraws(analysis);
-  const RunResults results{
-      options_.project,    options_.seed, *project_, run,    analysis,
-      options_.keep_going, &inputs_,      {},        nullptr};
+  for (const std::string& warning : ImpossibleDrawWarnings(analysis)) {
+    Warn(warning);
+  }
   if (lines_wanted()) {
-    const std::vector<std::string> lines =
-        SummaryLines(analysis, run.figures ? &*run.figures : nullptr);
-    if (int status = WriteLines(lines); status != kExitDone) return status;
+    if (int err = WriteLines(console_.out, lines); err != 0) {
+      return ConsoleRefused(err);
+    }
   }
   std::string html, json;
   if (html_ >= 0) {
@@ -475,7 +335,8 @@ int RunCommandLine(const std::vector<std::string>& args,
                    const ScriptedConsole& console) {
   CommandLine line;
   try {
-    line = ParseCommandLine(args);
+    line = IsCompareCommand(args) ? ParseCompareLine(args)
+                                  : ParseCommandLine(args);
   } catch (const std::bad_alloc&) {
     Say(console.err, "storage for the command line could not be had");
     return kExitFailure;
@@ -487,6 +348,9 @@ int RunCommandLine(const std::vector<std::string>& args,
   }
   (void)console.err.Write(line.err.data(), line.err.size());
   if (!line.options) return line.status;
+  if (!line.options->alternatives.empty()) {
+    return RunComparison(*line.options, console);
+  }
   return RunScripted(*line.options, console);
 }
 

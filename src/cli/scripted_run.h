@@ -23,24 +23,17 @@
 
 #include "cli/options.h"
 #include "cli/output_target.h"
+#include "cli/run_console.h"
 #include "textio/channel.h"
 
 namespace kestrune {
-
-struct ScriptedConsole {
-  ByteSink& out;
-  ByteSink& err;
-  bool err_is_terminal = false;    // shows the progress line there
-  ByteSource* in = nullptr;        // standard input, for the project "-"
-  std::optional<FileId> in_file;   // the regular file standard input is
-  std::optional<FileId> out_file;  // the file standard output is
-};
 
 // Runs `options` and returns the exit status.
 int RunScripted(const Options& options, const ScriptedConsole& console);
 
 // The whole program for the command line `args` (args[0] is the
-// program's name): help, version, a usage error or a run. Returns the exit
+// program's name): help, version, a usage error, a run or a comparison
+// (compare_run.h). Returns the exit
 // status; a refused write of help or version to standard output is status
 // 1.
 int RunCommandLine(const std::vector<std::string>& args,

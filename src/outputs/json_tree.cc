@@ -72,6 +72,38 @@ Json Real(double value) {
   return value;
 }
 
+Json QuantileJson(const QuantileFigure& figure, bool single) {
+  auto value = [single](double v) {
+    return single ? Number(static_cast<float>(v)) : Real(v);
+  };
+  Json j = {{"value", value(figure.value)}, {"rank", figure.rank}};
+  if (figure.interval) {
+    const QuantileInterval& i = *figure.interval;
+    j["interval"] = {{"lower", value(i.lower)},
+                     {"upper", value(i.upper)},
+                     {"lower_rank", i.ranks.lower},
+                     {"upper_rank", i.ranks.upper},
+                     {"coverage", Real(i.ranks.coverage)},
+                     {"exact", i.ranks.exact}};
+  } else {
+    j["interval"] = nullptr;
+  }
+  return j;
+}
+
+Json ThreeJson(const RateFigures& figures, bool single) {
+  return {{"p90", QuantileJson(figures.p90, single)},
+          {"p50", QuantileJson(figures.p50, single)},
+          {"p10", QuantileJson(figures.p10, single)}};
+}
+
+Json ProportionJson(const Proportion& p) {
+  return {{"count", p.count},
+          {"share", Real(p.share)},
+          {"lower", Real(p.lower)},
+          {"upper", Real(p.upper)}};
+}
+
 std::string JsonDocument(const Json& root) {
   std::string text;
   WriteValue(root, 0, text);

@@ -25,6 +25,14 @@ Json Number(float value);
 // A figure formed in double; null when it is not finite.
 Json Real(double value);
 
+// A quantile with its interval; `single` when its values are
+// single-precision results (rates of return), written as such.
+Json QuantileJson(const QuantileFigure& figure, bool single);
+// P90, P50 and P10 likewise.
+Json ThreeJson(const RateFigures& figures, bool single);
+// A share with its interval.
+Json ProportionJson(const Proportion& p);
+
 // The tree indented by two as text, ending with a line feed; numbers as
 // JsonNumberText, strings as JsonStringText (json.h).
 std::string JsonDocument(const Json& root);
