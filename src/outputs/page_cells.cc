@@ -39,10 +39,6 @@ std::string IntervalText(const QuantileData& q, int decimals) {
   return IntervalText(q.interval, decimals);
 }
 
-std::string PercentText(double share) {
-  return FormatSignificant(100 * share, 2) + " %";
-}
-
 namespace {
 
 std::string GroupText(int64_t count, const QuantileData& p50, int decimals) {

@@ -32,9 +32,6 @@ std::string FigureText(double value, int decimals);
 std::string IntervalText(const std::optional<Interval>& interval, int decimals);
 std::string IntervalText(const QuantileData& q, int decimals);
 
-// A share as a percentage with two significant digits: "27 %", "0.37 %".
-std::string PercentText(double share);
-
 // The table, with the id `id`, of what moves a figure: for each input its
 // name, what its high draws mean, its rank correlation, the figure's P50
 // (with `decimals` decimals, its interval and the count) among the
