@@ -220,8 +220,7 @@ void AddStudyOptions(CLI::App& app, Options& options, RawValues& raw,
                  "realisations estimate (default 0.001)");
   app.add_flag("--keep-going", options.keep_going,
                "Count a realisation without a rate of return in the "
-               "interval (as below any rate) instead of ending the run; "
-               "not with --report");
+               "interval (as below any rate) instead of ending the run");
   app.add_flag("--quiet,-q", options.quiet,
                "Do not write the report's records or the figures on "
                "standard output");
@@ -332,7 +331,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                  "The project file (49 records); '-' reads standard input")
       ->required();
   app.add_option("--report", options.report,
-                 "Also write the report file, as the dialogue writes it");
+                 "Also write the report file, as the dialogue writes it (not "
+                 "with --keep-going, nor with --fields above 1)");
   AddStudyOptions(app, options, raw, "one row per realisation");
   app.add_option("--set", options.set,
                  "Change a value of the project in memory, NAME=VALUE (a "

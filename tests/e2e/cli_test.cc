@@ -286,17 +286,25 @@ TEST(TerminalProgressTest, ShownOnATerminalOnlyAndErasedAtTheEnd) {
   EXPECT_NE(terminal.find(" of 1,000,000 realisations ("), std::string::npos)
       << terminal;
   EXPECT_NE(terminal.find(" a second, "), std::string::npos);
-  // Erased at the end: nothing of it is left on the line.
-  ASSERT_GE(terminal.size(), 4u);
-  EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\x1b[K");
-  EXPECT_EQ(terminal.find('\n'), std::string::npos);
-
-  // Standard output is what it is without a terminal, and with standard
-  // error on a pipe nothing is shown there.
+  // Erased before anything else is written there (the warnings on draws
+  // outside their physical range, which a pipe gets alike): nothing of it
+  // is left on a line.
   RunResult piped =
       RunProgram(work.path(), work / "empty", RLIM_INFINITY, args);
   EXPECT_EQ(piped.status, 0);
-  EXPECT_EQ(piped.err, "");
+  const size_t erased = terminal.rfind("\r\x1b[K");
+  ASSERT_NE(erased, std::string::npos);
+  EXPECT_EQ(terminal.substr(erased + 4), piped.err);
+  EXPECT_EQ(terminal.find('\n'), erased + 4 + piped.err.find('\n'));
+  for (const std::string& line : SplitLines(piped.err)) {
+    EXPECT_NE(line.find(" drew a value outside its physical range "),
+              std::string::npos)
+        << line;
+  }
+
+  // Standard output is what it is without a terminal, and with standard
+  // error on a pipe no progress is shown there.
+  EXPECT_EQ(piped.err.find('\r'), std::string::npos);
   EXPECT_EQ(ReadBytes(work / "out"), piped.out);
 }
 
