@@ -48,8 +48,8 @@ std::string WithUnit(const std::string& value, std::string_view unit) {
 
 void RateRows(const PageData& d, std::string& table) {
   const char* meanings[3] = {
-      "fraction per year exceeded by 90 % of the realisations (sample 10 % "
-      "quantile)",
+      ("fraction per year exceeded by 90 % of the realisations (sample 10 % "
+       "quantile)"),
       "exceeded by half of them (sample median)",
       "exceeded by 10 % of them (sample 90 % quantile)"};
   for (int q = 0; q < 3; ++q) {
