@@ -9,6 +9,7 @@
 #include "outputs/charts/tornado_chart.h"
 #include "outputs/decision_section.h"
 #include "outputs/figure_text.h"
+#include "outputs/inputs_section.h"
 #include "outputs/page_cells.h"
 #include "outputs/precision_text.h"
 #include "outputs/svg.h"
@@ -372,6 +373,7 @@ std::string HtmlReport(const PageData& data) {
   SensitivitySection(data, page);
   DecisionSensitivitySection(data, page);
   PrecisionSection(data, page);
+  InputsSection(data, page);
   page += "</body>\n</html>\n";
   return page;
 }

@@ -1,6 +1,8 @@
 #include "outputs/page_data.h"
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "analysis/exceedance.h"
 #include "model/drawn_quantities.h"
@@ -155,6 +157,30 @@ std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a) {
 
 }  // namespace
 
+InputsData InputsOf(const ProjectInputs& inputs) {
+  InputsData data;
+  data.title = inputs.title;
+  const auto quantities = ProjectQuantities();
+  for (int g = 0; g < kQuantityGroupCount; ++g) {
+    const QuantityGroup group = static_cast<QuantityGroup>(g);
+    InputGroup rows{GroupName(group), {}};
+    for (const ProjectQuantity& q : quantities) {
+      if (q.group != group) continue;
+      InputRow row{q.name, q.meaning, q.unit,
+                   ValueText(q, inputs.values[QuantityIndex(q)]), std::nullopt};
+      for (const ChangeRecord& change : inputs.changes) {
+        if (std::string_view(change.quantity->name) == q.name) {
+          row.was = ValueText(q, change.before);
+          break;
+        }
+      }
+      rows.rows.push_back(std::move(row));
+    }
+    if (!rows.rows.empty()) data.groups.push_back(std::move(rows));
+  }
+  return data;
+}
+
 PageData PageDataOf(const RunResults& results, const char* version) {
   const Project& project = results.project;
   const RunAnalysis& a = results.analysis;
@@ -181,6 +207,7 @@ PageData PageDataOf(const RunResults& results, const char* version) {
     page.precision = PagePrecision(a);
   }
   if (a.decision) page.decision = PageDecision(*a.decision, results);
+  if (results.inputs != nullptr) page.inputs = InputsOf(*results.inputs);
   return page;
 }
 

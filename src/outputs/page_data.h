@@ -11,6 +11,11 @@ namespace kestrune {
 // parts only when the results hold them.
 PageData PageDataOf(const RunResults& results, const char* version);
 
+// The inputs table's data: every quantity in table order, grouped; a
+// quantity that `inputs.changes` changed carries the value it had before
+// its first change (the project file's).
+InputsData InputsOf(const ProjectInputs& inputs);
+
 }  // namespace kestrune
 
 #endif  // KESTRUNE_OUTPUTS_PAGE_DATA_H_

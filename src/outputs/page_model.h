@@ -186,6 +186,30 @@ struct DecisionData {
   double price_mean = 0;
 };
 
+// One quantity of the project as the run used it.
+struct InputRow {
+  std::string name;     // as --set and `describe` name it
+  std::string meaning;  // what it is, in a sentence
+  std::string unit;     // of the value as the file gives it
+  std::string value;    // as the file would hold it ("0.05 0.07 0.09")
+  // The value the project file holds, when the command line changed it
+  // (--set, --deterministic).
+  std::optional<std::string> was;
+};
+
+// The quantities of one group ("field", "drilling", ...), in table order.
+struct InputGroup {
+  std::string name;
+  std::vector<InputRow> rows;
+};
+
+// What the run was given: the project file's title line and every
+// quantity's value, grouped as a person reads a project.
+struct InputsData {
+  std::string title;
+  std::vector<InputGroup> groups;
+};
+
 // Everything the page shows. The caller fills it from the run.
 struct PageData {
   // Heading.
@@ -226,6 +250,8 @@ struct PageData {
   std::optional<std::vector<SensitivityRow>> sensitivity;
   std::optional<PrecisionData> precision;
   std::optional<DecisionData> decision;
+  // Present for a run from a project file.
+  std::optional<InputsData> inputs;
 };
 
 }  // namespace kestrune
