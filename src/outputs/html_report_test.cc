@@ -209,6 +209,17 @@ const Variant kVariants[] = {
        }
        m.never_paid_back = m.never_discounted_paid_back = {1000, 1, 0.9963, 1};
      }},
+    {"three well fields", [](PageData& d) { d = ThreeFieldPage(); }},
+    {"three well fields, little known",
+     [](PageData& d) {
+       d = ThreeFieldPage();
+       d.fields->rate_split.reset();
+       d.fields->npv_split.reset();
+       d.fields->overlapping = {1};
+       d.fields->pooled_rates.clear();
+       for (FieldData& f : d.fields->rows) f.p50 = {kNaN, std::nullopt};
+       d.decision.reset();
+     }},
     {"hostile text",
      [](PageData& d) {
        d.project_file = "<script>alert(\"x\")</script>&\xF1.dat";
@@ -416,6 +427,63 @@ TEST(HtmlPageTest, PaybacksThatNeverComeAndCostsWithoutEnergySaySo) {
   EXPECT_NE(page.find(DecisionRow("Levelised cost at 10 %, P50",
                                   "none (no energy sold)", "")),
             std::string::npos);
+}
+
+// A study over several well fields: every part that would say its intervals
+// hold for the one field a run drew says instead that they are pooled over
+// the fields as clusters; the text report's figures, which belong to one
+// field, give way to the pooled ones; the fields get a section and charts
+// of their own.
+TEST(HtmlPageTest, AStudyOverFieldsPoolsItsIntervalsAndLeavesOutTheReport) {
+  const std::string pooled =
+      "The intervals are pooled over the 3 well fields of this study and "
+      "treat the fields as independent clusters of realisations.";
+  const std::string page = HtmlReport(ThreeFieldPage());
+  // Decision figures, cash flow, rate of return and both sensitivity parts.
+  EXPECT_EQ(Count(page, pooled), 5u);
+  EXPECT_EQ(Count(page, "one well field this run drew"), 0u);
+  EXPECT_NE(page.find("Monte Carlo error of the study's realisations."),
+            std::string::npos);
+  EXPECT_NE(page.find("share of the realisations with a loss; interval from "
+                      "the spread of the fields&#39; own shares"),
+            std::string::npos);
+  EXPECT_EQ(page.find("exact binomial"), std::string::npos);
+  EXPECT_EQ(page.find("Clopper-Pearson"), std::string::npos);
+  for (const char* id :
+       {"id=\"well-fields\"", "id=\"table-fields\"", "id=\"chart-field-p50\"",
+        "id=\"chart-field-exceedance\"", "id=\"table-thresholds\"",
+        "id=\"chart-tornado\"", "id=\"chart-convergence\""}) {
+    EXPECT_EQ(Count(page, id), 1u) << id;
+  }
+  for (const char* gone :
+       {"id=\"well-field\"", "id=\"chart-rate-histogram\"",
+        "id=\"table-histogram\"", "Report: mean", "Histogram classes",
+        "as interpolated in the report", "The report&#39;s P90"}) {
+    EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+  }
+  EXPECT_NE(page.find("<tr><th>Well fields</th><td>3 (each field&#39;s own "
+                      "seed in the table of the well fields)</td></tr>\n<tr>"
+                      "<th>Realisations</th><td>300 per field, 900 in "
+                      "all</td></tr>"),
+            std::string::npos);
+  // In place of the report's histogram, one note and the fields' curves.
+  EXPECT_EQ(Count(page, "class=\"note\""), 1u);
+  EXPECT_LT(page.find("<p class=\"note\">The text report&#39;s histogram"),
+            page.find("id=\"chart-field-exceedance\""));
+  // The convergence trace over fields.
+  EXPECT_NE(page.find("<tr><td class=\"num\">2</td><td class=\"num\">600"
+                      "</td>"),
+            std::string::npos);
+  // The charts' classes come with the study's part of the style sheet,
+  // which a run of one field does without.
+  EXPECT_NE(page.find(".pooled-curve {"), std::string::npos);
+  const std::string one = HtmlReport(ExamplePage());
+  EXPECT_EQ(one.find(".pooled-curve {"), std::string::npos);
+  EXPECT_EQ(Count(one,
+                  "The intervals hold for the one well field this run "
+                  "drew"),
+            5u);
+  EXPECT_EQ(one.find("pooled over"), std::string::npos);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "analysis/exceedance.h"
 #include "model/drawn_quantities.h"
+#include "outputs/figure_text.h"
 #include "outputs/number_text.h"
+#include "outputs/page_cells.h"
 #include "outputs/precision_text.h"
+#include "outputs/svg.h"
 
 namespace kestrune {
 namespace {
@@ -127,16 +130,93 @@ DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   return data;
 }
 
-PrecisionData PagePrecision(const RunAnalysis& a) {
+// The sentence on P50's precision over several well fields: the estimate
+// is of the fields (of the study's realisations each) that would reach the
+// wanted half-width.
+std::string FieldsPrecisionSentence(const Precision& p, int64_t realisations,
+                                    int64_t per_field) {
+  std::string sentence = PrecisionSentence(WordsOf(p, realisations));
+  if (!p.p50_half_width || p.beyond_resolution || !p.fields_needed) {
+    return sentence;
+  }
+  // Without an estimate of realisations the sentence ends at its first
+  // full stop; the estimate of fields goes in its place.
+  sentence.pop_back();
+  const std::string target = "\u00b1" + ShortestDecimal(p.wanted_half_width);
+  const auto needed = static_cast<int64_t>(*p.fields_needed);
+  if (needed <= static_cast<int64_t>(p.fields)) {
+    return sentence + "; the " + std::to_string(p.fields) +
+           " well fields of this study already reach " + target + ".";
+  }
+  // Rounded up to two significant digits, as befits an estimate.
+  int64_t unit = 1;
+  while (needed / unit >= 100) unit *= 10;
+  const int64_t rounded = (needed + unit - 1) / unit * unit;
+  return sentence + "; about " + FormatCount(rounded) + " well fields of " +
+         RealisationsText(per_field) + " would reach " + target + ".";
+}
+
+PrecisionData PagePrecision(const RunResults& results) {
+  const RunAnalysis& a = results.analysis;
   PrecisionData data;
-  data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
+  if (results.several_fields()) {
+    data.sentence = FieldsPrecisionSentence(a.precision, a.realisations,
+                                            results.project.nreal);
+  } else {
+    data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
+  }
   if (a.precision.p50_half_width) {
-    data.sentence += std::string(" ") + kOneFieldSentence;
+    data.sentence +=
+        " " + IntervalsSentence(static_cast<int64_t>(results.runs().size()));
   }
-  for (const RateFigures& point : a.precision.trace) {
-    data.trace.push_back(
-        {static_cast<int64_t>(point.count), PageQuantiles(point)});
+  for (std::size_t i = 0; i < a.precision.trace.size(); ++i) {
+    const RateFigures& point = a.precision.trace[i];
+    Checkpoint checkpoint{static_cast<int64_t>(point.count),
+                          PageQuantiles(point), 0};
+    if (i < a.precision.trace_fields.size()) {
+      checkpoint.fields = static_cast<int64_t>(a.precision.trace_fields[i]);
+    }
+    data.trace.push_back(checkpoint);
   }
+  return data;
+}
+
+// Every field's rates in field order, minus infinity for a realisation
+// without one.
+std::vector<double> AllRates(const RunResults& results) {
+  std::vector<double> rates;
+  for (const ProjectRun* run : results.runs()) {
+    for (float r : run->outcomes.rates().first(
+             static_cast<std::size_t>(run->end.completed))) {
+      rates.push_back(r);
+    }
+  }
+  return rates;
+}
+
+std::optional<VarianceShare> PageSplit(
+    const std::optional<VarianceSplit>& split) {
+  if (!split) return std::nullopt;
+  return VarianceShare{split->share, split->ratio, split->design_effect};
+}
+
+FieldsData PageFields(const RunResults& results) {
+  const FieldsAnalysis& a = *results.fields;
+  FieldsData data;
+  for (const FieldRow& row : a.rows) {
+    data.rows.push_back({row.field, row.seed, row.production_wells,
+                         row.output_mw, row.brine, row.reinjection_wells,
+                         row.realisations, PageQuantile(row.p50),
+                         row.percentiles});
+  }
+  data.realisations_per_field = results.project.nreal;
+  for (const ExceedanceStep& step :
+       ExceedanceCurve(AllRates(results), kExceedancePoints)) {
+    data.pooled_rates.push_back({step.value, step.at_or_above, step.above});
+  }
+  data.rate_split = PageSplit(a.rate_split);
+  data.npv_split = PageSplit(a.npv_split);
+  data.overlapping = a.overlapping;
   return data;
 }
 
@@ -190,6 +270,10 @@ PageData PageDataOf(const RunResults& results, const char* version) {
   page.realisations = project.nreal;
   page.classes = project.nclass;
   page.version = version;
+  if (results.several_fields()) {
+    page.realisations = a.realisations;
+    page.fields = PageFields(results);
+  }
 
   const WellField& field = results.run.field;
   page.wells = {field.nprod, field.totmw, field.brine, field.ninj,
@@ -204,7 +288,7 @@ PageData PageDataOf(const RunResults& results, const char* version) {
   if (a.ranked) {
     page.rates = PageQuantiles(a.rates);
     page.sensitivity = SensitivityRows(a.sensitivity);
-    page.precision = PagePrecision(a);
+    page.precision = PagePrecision(results);
   }
   if (a.decision) page.decision = PageDecision(*a.decision, results);
   if (results.inputs != nullptr) page.inputs = InputsOf(*results.inputs);
