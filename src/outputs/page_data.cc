@@ -6,11 +6,9 @@
 
 #include "analysis/exceedance.h"
 #include "model/drawn_quantities.h"
-#include "outputs/figure_text.h"
 #include "outputs/number_text.h"
 #include "outputs/page_cells.h"
 #include "outputs/precision_text.h"
-#include "outputs/svg.h"
 
 namespace kestrune {
 namespace {
@@ -130,42 +128,12 @@ DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   return data;
 }
 
-// The sentence on P50's precision over several well fields: the estimate
-// is of the fields (of the study's realisations each) that would reach the
-// wanted half-width.
-std::string FieldsPrecisionSentence(const Precision& p, int64_t realisations,
-                                    int64_t per_field) {
-  std::string sentence = PrecisionSentence(WordsOf(p, realisations));
-  if (!p.p50_half_width || p.beyond_resolution || !p.fields_needed) {
-    return sentence;
-  }
-  // Without an estimate of realisations the sentence ends at its first
-  // full stop; the estimate of fields goes in its place.
-  sentence.pop_back();
-  const std::string target = "\u00b1" + ShortestDecimal(p.wanted_half_width);
-  const auto needed = static_cast<int64_t>(*p.fields_needed);
-  if (needed <= static_cast<int64_t>(p.fields)) {
-    return sentence + "; the " + std::to_string(p.fields) +
-           " well fields of this study already reach " + target + ".";
-  }
-  // Rounded up to two significant digits, as befits an estimate.
-  int64_t unit = 1;
-  while (needed / unit >= 100) unit *= 10;
-  const int64_t rounded = (needed + unit - 1) / unit * unit;
-  return sentence + "; about " + FormatCount(rounded) + " well fields of " +
-         RealisationsText(per_field) + " would reach " + target + ".";
-}
-
 PrecisionData PagePrecision(const RunResults& results) {
   const RunAnalysis& a = results.analysis;
   PrecisionData data;
-  if (results.several_fields()) {
-    data.sentence = FieldsPrecisionSentence(a.precision, a.realisations,
-                                            results.project.nreal);
-  } else {
-    data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
-  }
+  data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
   if (a.precision.p50_half_width) {
+    // As every part of the page with intervals says it.
     data.sentence +=
         " " + IntervalsSentence(static_cast<int64_t>(results.runs().size()));
   }

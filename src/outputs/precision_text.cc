@@ -45,6 +45,10 @@ P50Precision WordsOf(const Precision& precision, int64_t realisations) {
     words.realisations_needed =
         static_cast<int64_t>(*precision.realisations_needed);
   }
+  words.fields = static_cast<int64_t>(precision.fields);
+  if (precision.fields_needed) {
+    words.fields_needed = static_cast<int64_t>(*precision.fields_needed);
+  }
   words.resolution = precision.resolution;
   words.beyond_resolution = precision.beyond_resolution;
   return words;
@@ -69,6 +73,20 @@ std::string PrecisionSentence(const P50Precision& p) {
            ", finer than the solver's accuracy of " + Shortest(p.resolution) +
            " (the project file's last record).";
   }
+  if (p.fields > 1) {
+    // The realisations of a field are not independent: the precision grows
+    // with the fields.
+    const int64_t per_field = p.realisations / p.fields;
+    if (!p.fields_needed) return sentence + ".";
+    if (*p.fields_needed <= p.fields) {
+      return sentence + "; the " + FormatCount(p.fields) +
+             " well fields of this study already reach " + target + ".";
+    }
+    return sentence + "; about " +
+           FormatCount(RoundedUpEstimate(*p.fields_needed)) +
+           " well fields of " + RealisationsText(per_field) + " would reach " +
+           target + ".";
+  }
   if (!p.realisations_needed) return sentence + ".";
   if (*p.realisations_needed <= p.realisations) {
     return sentence + "; the " + RealisationsText(p.realisations) +
@@ -77,6 +95,14 @@ std::string PrecisionSentence(const P50Precision& p) {
   return sentence + "; about " +
          FormatCount(RoundedUpEstimate(*p.realisations_needed)) +
          " realisations would reach " + target + ".";
+}
+
+std::string FieldsSentence(std::size_t fields) {
+  if (fields <= 1) return kOneFieldSentence;
+  return "The intervals treat the " +
+         FormatCount(static_cast<int64_t>(fields)) +
+         " well fields as independent clusters: they include the variation "
+         "between well fields.";
 }
 
 std::string Ascii(std::string text) {

@@ -5,6 +5,7 @@
 #ifndef KESTRUNE_OUTPUTS_PRECISION_TEXT_H_
 #define KESTRUNE_OUTPUTS_PRECISION_TEXT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct P50Precision {
   std::optional<int64_t> realisations_needed;
   double resolution = 0;           // the solver's accuracy (0: none stated)
   bool beyond_resolution = false;  // the target lies below the resolution
+  // A study over several well fields: their number, and the fields (not
+  // realisations) that would bring the half-width to `target`.
+  int64_t fields = 1;
+  std::optional<int64_t> fields_needed;
 };
 
 // The words of a run's precision figures.
@@ -35,14 +40,21 @@ P50Precision WordsOf(const Precision& precision, int64_t realisations);
 // The plain sentence (UTF-8) on the precision of P50, e.g. "P50 is known
 // to ±0.00083 (95 %); about 40,000 realisations would reach ±0.0005." The
 // estimate is rounded up to two significant digits; a run that already
-// reaches the target says so; a half-width at the rates' resolution says
-// that it is, and a target below it that no number of realisations reaches
-// it; a P50 without a finite half-width is said to have no interval.
+// reaches the target says so; over several fields the estimate counts
+// fields ("about 60 well fields of 2,000 realisations would reach ±0.001"); a
+// half-width at the rates' resolution says that it is, and a target below it
+// that no number of realisations reaches it; a P50 without a finite half-width
+// is said to have no interval.
 std::string PrecisionSentence(const P50Precision& p50);
 
 // The sentence that every precision statement of a single-field run ends
 // with: its intervals hold for the one well field it drew.
 extern const char kOneFieldSentence[];
+
+// The sentence that ends every precision statement: kOneFieldSentence for
+// one field; over K fields, that the intervals treat the fields as
+// independent clusters and so include the variation between them.
+std::string FieldsSentence(std::size_t fields);
 
 // "±" as "+/-", for a console of plain ASCII.
 std::string Ascii(std::string text);

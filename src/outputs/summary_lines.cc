@@ -1,5 +1,7 @@
 #include "outputs/summary_lines.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "economics/decision_metrics.h"
@@ -51,8 +53,13 @@ std::string FigureWords(const QuantileFigure& q, int decimals) {
 }
 
 std::string RatesLine(const RunAnalysis& a, const ReportFigures* report) {
+  const std::string of_fields =
+      a.precision.fields > 1
+          ? " in " + FormatCount(static_cast<int64_t>(a.precision.fields)) +
+                " well fields"
+          : "";
   std::string rates = "Rate of return, sample quantiles of " +
-                      RealisationsText(a.realisations) +
+                      RealisationsText(a.realisations) + of_fields +
                       (a.rates.p50.interval ? " with 95 % intervals: " : ": ") +
                       QuantileWords("P90", a.rates.p90) + ", " +
                       QuantileWords("P50", a.rates.p50) + ", " +
@@ -100,7 +107,43 @@ std::string HurdleLine(const DecisionFigures& d) {
   return line;
 }
 
+// "38 % of the variance of the rate of return lies between the fields".
+std::string SplitWords(const std::optional<VarianceSplit>& split,
+                       const char* figure) {
+  if (!split)
+    return std::string("the share of ") + figure +
+           "'s variance between the fields cannot be told";
+  return Percent(split->share) + " of the variance of " + figure +
+         " lies between the fields";
+}
+
 }  // namespace
+
+std::vector<std::string> FieldLines(const FieldsAnalysis& f) {
+  if (f.rows.empty()) return {};
+  int32_t fewest = f.rows.front().production_wells, most = fewest;
+  double lowest = f.rows.front().p50.value, highest = lowest;
+  for (const FieldRow& row : f.rows) {
+    fewest = std::min(fewest, row.production_wells);
+    most = std::max(most, row.production_wells);
+    lowest = std::min(lowest, row.p50.value);
+    highest = std::max(highest, row.p50.value);
+  }
+  std::string line =
+      "Well fields: " + FormatCount(static_cast<int64_t>(f.rows.size())) +
+      ", each followed by " + RealisationsText(f.rows.front().realisations) +
+      "; " +
+      (fewest == most
+           ? std::to_string(fewest)
+           : std::to_string(fewest) + " to " + std::to_string(most)) +
+      " production wells; the fields' own P50s of the rate of return from " +
+      Rate(lowest) + " to " + Rate(highest) + ".";
+  std::string split = SplitWords(f.rate_split, "the rate of return");
+  split[0] =
+      static_cast<char>(std::toupper(static_cast<unsigned char>(split[0])));
+  if (f.npv_split) split += "; " + SplitWords(f.npv_split, "NPV");
+  return {line, split + "."};
+}
 
 std::vector<std::string> SummaryLines(const RunAnalysis& a,
                                       const ReportFigures* report) {
@@ -115,7 +158,7 @@ std::vector<std::string> SummaryLines(const RunAnalysis& a,
   std::string precision =
       Ascii(PrecisionSentence(WordsOf(a.precision, a.realisations)));
   if (a.precision.p50_half_width) {
-    precision += std::string(" ") + kOneFieldSentence;
+    precision += " " + FieldsSentence(a.precision.fields);
   }
   lines.push_back(precision);
   return lines;

@@ -9,6 +9,7 @@
 
 #include "analysis/run_analysis.h"
 #include "results/statistics.h"
+#include "study/field_analysis.h"
 
 namespace kestrune {
 
@@ -20,6 +21,12 @@ namespace kestrune {
 // P50. None for a run whose rates have no order.
 std::vector<std::string> SummaryLines(const RunAnalysis& analysis,
                                       const ReportFigures* report);
+
+// The lines of a study over several well fields, before SummaryLines of its
+// pooled analysis: the fields (their count, the least and most production
+// wells and their own P50s) and the shares of the variance of the rate of
+// return and of NPV that lie between the fields.
+std::vector<std::string> FieldLines(const FieldsAnalysis& fields);
 
 }  // namespace kestrune
 

@@ -63,6 +63,44 @@ TEST(SummaryLinesTest, RealisationsWithoutARate) {
             "of return in the interval: counted as below any rate.");
 }
 
+// A study over fields: the rates line counts the fields, the fields' lines
+// give their wells, their own P50s and the variance between them.
+TEST(SummaryLinesTest, StudyOverFields) {
+  RunAnalysis a = Analysis(0.0871, 0.1130, 0.1417, std::nullopt);
+  a.realisations = 6000;
+  a.precision.fields = 3;
+  EXPECT_EQ(SummaryLines(a, nullptr)[0],
+            "Rate of return, sample quantiles of 6,000 realisations in 3 well "
+            "fields: P90 0.0871, P50 0.1130, P10 0.1417.");
+  FieldsAnalysis f;
+  for (auto [wells, p50] :
+       {std::pair{14, 0.1181}, {12, 0.1102}, {15, 0.1199}}) {
+    FieldRow row;
+    row.production_wells = wells;
+    row.realisations = 2000;
+    row.p50.value = p50;
+    f.rows.push_back(row);
+  }
+  VarianceSplit rate;
+  rate.share = 0.384;
+  f.rate_split = rate;
+  EXPECT_EQ(FieldLines(f),
+            (std::vector<std::string>{
+                "Well fields: 3, each followed by 2,000 realisations; 12 to 15 "
+                "production wells; the fields' own P50s of the rate of return "
+                "from 0.1102 to 0.1199.",
+                "38 % of the variance of the rate of return lies between the "
+                "fields."}));
+  VarianceSplit npv;
+  npv.share = 0.05;
+  f.npv_split = npv;
+  f.rate_split.reset();
+  EXPECT_EQ(FieldLines(f)[1],
+            "The share of the rate of return's variance between the fields "
+            "cannot be told; 5.0 % of the variance of NPV lies between the "
+            "fields.");
+}
+
 TEST(SummaryLinesTest, NothingWithoutAnOrderOfRates) {
   RunAnalysis a;
   a.ranked = false;
