@@ -11,7 +11,6 @@
 #include "outputs/precision_text.h"
 
 namespace kestrune {
-namespace {
 
 QuantileData PageQuantile(const QuantileFigure& figure) {
   QuantileData data;
@@ -25,6 +24,25 @@ QuantileData PageQuantile(const QuantileFigure& figure) {
 ThreeQuantiles PageQuantiles(const RateFigures& rates) {
   return {PageQuantile(rates.p90), PageQuantile(rates.p50),
           PageQuantile(rates.p10)};
+}
+
+ShareData PageShare(const Proportion& p) {
+  return {p.count, p.share, p.lower, p.upper};
+}
+
+namespace {
+
+// Every field's rates in field order, minus infinity for a realisation
+// without one.
+std::vector<double> AllRates(const RunResults& results) {
+  std::vector<double> rates;
+  for (const ProjectRun* run : results.runs()) {
+    for (float r : run->outcomes.rates().first(
+             static_cast<std::size_t>(run->end.completed))) {
+      rates.push_back(r);
+    }
+  }
+  return rates;
 }
 
 // The yearly cash flow, exact, with the report's figures beside it, and
@@ -82,10 +100,6 @@ std::vector<SensitivityRow> SensitivityRows(const Sensitivity& sensitivity) {
   return rows;
 }
 
-ShareData PageShare(const Proportion& p) {
-  return {p.count, p.share, p.lower, p.upper};
-}
-
 FigureData PageFigure(const FigureSummary& s) {
   FigureData f;
   f.counted = s.counted;
@@ -97,11 +111,6 @@ FigureData PageFigure(const FigureSummary& s) {
   f.sensitivity = SensitivityRows(s.sensitivity);
   return f;
 }
-
-// The NPV's exceedance curve carries at most this many points: between
-// two of them the curve is drawn at most 0.2 % of the realisations off,
-// under a pixel of the chart.
-constexpr std::size_t kExceedancePoints = 500;
 
 DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   DecisionData data;
@@ -149,19 +158,6 @@ PrecisionData PagePrecision(const RunResults& results) {
   return data;
 }
 
-// Every field's rates in field order, minus infinity for a realisation
-// without one.
-std::vector<double> AllRates(const RunResults& results) {
-  std::vector<double> rates;
-  for (const ProjectRun* run : results.runs()) {
-    for (float r : run->outcomes.rates().first(
-             static_cast<std::size_t>(run->end.completed))) {
-      rates.push_back(r);
-    }
-  }
-  return rates;
-}
-
 std::optional<VarianceShare> PageSplit(
     const std::optional<VarianceSplit>& split) {
   if (!split) return std::nullopt;
@@ -178,10 +174,7 @@ FieldsData PageFields(const RunResults& results) {
                          row.percentiles});
   }
   data.realisations_per_field = results.project.nreal;
-  for (const ExceedanceStep& step :
-       ExceedanceCurve(AllRates(results), kExceedancePoints)) {
-    data.pooled_rates.push_back({step.value, step.at_or_above, step.above});
-  }
+  data.pooled_rates = RateExceedance(results);
   data.rate_split = PageSplit(a.rate_split);
   data.npv_split = PageSplit(a.npv_split);
   data.overlapping = a.overlapping;
@@ -204,6 +197,15 @@ std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a) {
 }
 
 }  // namespace
+
+std::vector<ExceedancePoint> RateExceedance(const RunResults& results) {
+  std::vector<ExceedancePoint> curve;
+  for (const ExceedanceStep& step :
+       ExceedanceCurve(AllRates(results), kExceedancePoints)) {
+    curve.push_back({step.value, step.at_or_above, step.above});
+  }
+  return curve;
+}
 
 InputsData InputsOf(const ProjectInputs& inputs) {
   InputsData data;

@@ -3,8 +3,9 @@
 // project's report, with sensitivity and precision figures) and
 // one-realisation.html; and pages of runs made here, in-process, of the
 // example project: set-changes.html (a run with --set changes, whose inputs
-// table marks them) and three-fields.html (a study over three well
-// fields).
+// table marks them), three-fields.html (a study over three well fields)
+// and comparison.html (a comparison of three alternatives, one paired with
+// the first and one not).
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "outputs/comparison_page.h"
 #include "outputs/html_report.h"
 #include "outputs/page_data.h"
 #include "outputs/page_fixtures_testutil.h"
@@ -41,6 +43,18 @@ std::string ThreeFieldsPage() {
   return kestrune::HtmlReport(kestrune::PageDataOf(run.results(), kVersion));
 }
 
+// Three alternatives of the example: the base; a higher price, paired with
+// it (the same draws); stronger wells, which need fewer of them and so
+// cannot be paired.
+std::string ComparisonPage() {
+  kestrune::ComparisonRun run(Example(),
+                              {{"base", {}},
+                               {"high-price", {"price=0.05,0.06,0.07"}},
+                               {"stronger-wells", {"wellmw=5,7,9"}}},
+                              42, 1);
+  return kestrune::ComparisonPage(run.results(), kVersion);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +70,8 @@ int main(int argc, char** argv) {
       {"one-realisation.html",
        [] { return kestrune::HtmlReport(kestrune::OneRealisationPage()); }},
       {"set-changes.html", SetChangesPage},
-      {"three-fields.html", ThreeFieldsPage}};
+      {"three-fields.html", ThreeFieldsPage},
+      {"comparison.html", ComparisonPage}};
   for (const auto& [name, page] : pages) {
     std::ofstream out(folder / name, std::ios::binary);
     out << page();
