@@ -32,9 +32,12 @@ std::string Capitalised(std::string text) {
 std::string Row(const InputRow& row, bool changes) {
   std::string value = EscapeText(row.value);
   if (row.was) value = "<strong>" + value + "</strong>";
-  std::string text = "<tr>" + Cell(row.name, false) + Cell(row.meaning, false) +
-                     Cell(row.unit, false) + "<td class=\"num\">" + value +
-                     "</td>";
+  // The name heads its row, and so is never broken within; nor is a word
+  // of the unit (the page's cells otherwise break anywhere to fit).
+  std::string text =
+      "<tr>" + HeaderCell(row.name, false) + Cell(row.meaning, false) +
+      "<td style=\"overflow-wrap: normal\">" + EscapeText(row.unit) +
+      "</td><td class=\"num\">" + value + "</td>";
   if (changes) {
     text += Cell(
         row.was ? std::string(kChangedMark) + " changed; was " + *row.was : "",

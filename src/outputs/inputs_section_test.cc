@@ -87,17 +87,20 @@ TEST(InputsSectionTest, ATableOfEveryQuantityWithChangesMarkedInWords) {
   EXPECT_EQ(Count(html, "<tr><th colspan=\"5\">"), 6u);
   EXPECT_NE(html.find("<tr><th colspan=\"5\">Run settings</th></tr>"),
             std::string::npos);
-  EXPECT_EQ(Count(html, "<tr><td>"), 27u);
+  EXPECT_EQ(Count(html, "<tr><th>"), 28u);  // the header row, 27 rows
   // The changed value in bold, the mark and the file's value in words.
   EXPECT_NE(html.find("<td class=\"num\"><strong>0.08 0.1 0.12</strong></td>"
                       "<td>\u25cf changed; was 0.04 0.05 0.06</td></tr>"),
             std::string::npos);
   EXPECT_EQ(Count(html, "<strong>"), 1u);
   EXPECT_EQ(Count(html, "changed; was"), 1u);
-  EXPECT_NE(html.find("<tr><td>wellmw</td><td>Output of one production well, "
-                      "and of each make-up well.</td><td>MW</td><td "
-                      "class=\"num\">4 6 8</td><td></td></tr>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find(
+          "<tr><th>wellmw</th><td>Output of one production well, "
+          "and of each make-up well.</td><td style=\"overflow-wrap: normal\">MW"
+          "</td><td "
+          "class=\"num\">4 6 8</td><td></td></tr>"),
+      std::string::npos);
 
   // Without changes: no column for them, and a sentence that says so.
   page.inputs = InputsOf(ExampleInputs({}));
@@ -107,10 +110,13 @@ TEST(InputsSectionTest, ATableOfEveryQuantityWithChangesMarkedInWords) {
   EXPECT_NE(html.find("The command line changed none of them."),
             std::string::npos);
   EXPECT_EQ(Count(html, "<tr><th colspan=\"4\">"), 6u);
-  EXPECT_NE(html.find("<tr><td>wellmw</td><td>Output of one production well, "
-                      "and of each make-up well.</td><td>MW</td><td "
-                      "class=\"num\">4 6 8</td></tr>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find(
+          "<tr><th>wellmw</th><td>Output of one production well, "
+          "and of each make-up well.</td><td style=\"overflow-wrap: normal\">MW"
+          "</td><td "
+          "class=\"num\">4 6 8</td></tr>"),
+      std::string::npos);
 
   // A run not from a file has no inputs and no section.
   page.inputs.reset();
