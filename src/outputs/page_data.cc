@@ -126,8 +126,12 @@ DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   data.npv_below_zero = PageShare(d.npv_below_zero);
   data.rate_shortfall = d.rate_shortfall;
   data.npv_shortfall = d.npv_shortfall;
-  for (const ExceedanceStep& step :
-       ExceedanceCurve(r.run.log.npv, kExceedancePoints)) {
+  // Every field's NPVs (one run's, or each of a study's).
+  std::vector<double> npv;
+  for (const ProjectRun* run : r.runs()) {
+    npv.insert(npv.end(), run->log.npv.begin(), run->log.npv.end());
+  }
+  for (const ExceedanceStep& step : ExceedanceCurve(npv, kExceedancePoints)) {
     data.npv_exceedance.push_back({step.value, step.at_or_above, step.above});
   }
   for (const CumulativeYear& year : d.cumulative) {

@@ -6,8 +6,10 @@
 #include <regex>
 #include <string>
 
+#include "analysis/exceedance.h"
 #include "outputs/precision_text.h"
 #include "outputs/study_fixtures_testutil.h"
+#include "study/comparison.h"
 
 namespace kestrune {
 namespace {
@@ -65,6 +67,15 @@ TEST(PageDataTest, AStudyOverFieldsCarriesItsFieldsAndNoReport) {
     } else if (p.value > p50) {
       EXPECT_LE(p.at_or_above, 0.5);
     }
+  }
+  // The NPV's curve is of every field's realisations too.
+  ASSERT_TRUE(page.decision.has_value());
+  const std::vector<ExceedanceStep> npv =
+      ExceedanceCurve(StudyNpv(run.study()), kExceedancePoints);
+  ASSERT_EQ(page.decision->npv_exceedance.size(), npv.size());
+  for (size_t i = 0; i < npv.size(); ++i) {
+    EXPECT_EQ(page.decision->npv_exceedance[i].value, npv[i].value) << i;
+    EXPECT_EQ(page.decision->npv_exceedance[i].above, npv[i].above) << i;
   }
   ASSERT_TRUE(f.rate_split.has_value());
   EXPECT_EQ(f.rate_split->share, results.fields->rate_split->share);
