@@ -39,56 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kProjectName[] = "Project01.dat";
-constexpr char kProject[] =
-    "Example project: 55 MW single-flash geothermal power plant\n"
-    "Plant MW, steam t/h per MW, deadline (months), late penalty, deduction\n"
-    "55 7.5 48 0.1 0.3\n"
-    "--- Construction schedule ---\n"
-    "Preparation stage, months: -1 sd, mean, +1 sd\n"
-    "18 24 30\n"
-    "Preparation stage cost, million USD\n"
-    "-8 -10 -12\n"
-    "Factor on every well's output\n"
-    "0.8\n"
-    "Output of a production well, MW\n"
-    "4 6 8\n"
-    "Steam fraction of a production well's flow\n"
-    "0.2 0.25 0.3\n"
-    "Brine taken by a reinjection well, t/h\n"
-    "200 300 400\n"
-    "Drilling time of a well, months\n"
-    "1.5 2 3\n"
-    "Cost of a well, million USD\n"
-    "-2.5 -3 -3.5\n"
-    "Spare integer (read, not used)\n"
-    "10\n"
-    "--- Power plant ---\n"
-    "Construction time, months\n"
-    "20 24 30\n"
-    "Plant cost, million USD\n"
-    "-60 -70 -85\n"
-    "--- Economics ---\n"
-    "Operating years after the commissioning year\n"
-    "30\n"
-    "Capacity factor\n"
-    "0.85 0.9 0.95\n"
-    "Escalation of the electricity price per year\n"
-    "0 0.01 0.02\n"
-    "Escalation of the O&M cost per year\n"
-    "0.02 0.03 0.04\n"
-    "Electricity price, USD per kWh\n"
-    "0.04 0.05 0.06\n"
-    "O&M cost, million USD per year\n"
-    "2 2.5 3\n"
-    "--- Simulation ---\n"
-    "Number of realisations\n"
-    "20\n"
-    "Number of histogram classes\n"
-    "20\n"
-    "First interval for the rate of return\n"
-    "0.05 0.25\n"
-    "Accuracy of the rate of return\n"
-    "0.0001\n";
+const std::string kProject = kestrune::fuzz::ExampleProjectText(
+    "Example project: 55 MW single-flash geothermal power plant", 20, 20);
 
 bool Shows(const std::string& console, std::string_view text) {
   return console.find(text) != std::string::npos;

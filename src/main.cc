@@ -3,13 +3,16 @@
 // for a seed, a project file and an output file. With arguments it is a
 // scripted run of the project file they name (see cli/options.h), unless
 // the first names a command on project files (see cli/project_commands.h).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cfloat>
 #include <string>
 #include <vector>
 
+#include "cli/interruption.h"
 #include "cli/options.h"
+#include "cli/output_target.h"
 #include "cli/project_commands.h"
 #include "cli/scripted_run.h"
 #include "dialogue/main_pass.h"
@@ -45,18 +48,23 @@ int RunDialogue() {
 }
 
 int RunCommandLine(int argc, char** argv) {
+  kestrune::FdSource in(STDIN_FILENO);
   kestrune::FdSink out(STDOUT_FILENO);
   kestrune::FdSink err(STDERR_FILENO);
   std::vector<std::string> args(argv, argv + argc);
   if (kestrune::IsProjectCommand(args[1])) {
     return kestrune::RunProjectCommand(args, out, err);
   }
-  kestrune::CommandLine line = kestrune::ParseCommandLine(args);
-  (void)out.Write(line.out.data(), line.out.size());
-  (void)err.Write(line.err.data(), line.err.size());
-  if (!line.options) return line.status;
-  return kestrune::RunScripted(*line.options,
-                               {out, err, ::isatty(STDERR_FILENO) == 1});
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  kestrune::InstallInterruptionHandlers(terminal);
+  kestrune::ScriptedConsole console{out, err, terminal, &in, {}, {}};
+  // Standard input counts as the project file only when it is one.
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+    console.in_file = kestrune::FileId{st.st_dev, st.st_ino};
+  }
+  console.out_file = kestrune::FileIdOf(STDOUT_FILENO);
+  return kestrune::RunCommandLine(args, console);
 }
 
 }  // namespace

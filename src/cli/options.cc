@@ -1,8 +1,12 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <string_view>
+
+#include "sampling/field_seeds.h"
 
 namespace kestrune {
 namespace {
@@ -13,7 +17,9 @@ file, and writes its report on the console and in that file.
 
 A scripted run writes the report's records on standard output (unless
 --quiet, or a data file goes to standard output), warnings and errors on
-standard error, one line each.
+standard error, one line each. PROJECT '-' is standard input, read whole.
+Output files are put in place together once all are written; a run that
+fails or is interrupted leaves every file as it was.
 
 Commands on project files (kestrune COMMAND --help for each):
   kestrune describe [--json] PROJECT
@@ -21,18 +27,40 @@ Commands on project files (kestrune COMMAND --help for each):
   kestrune set PROJECT NAME=VALUE... -o OUT [--force]
   kestrune new OUT [--force]
   kestrune schema
+  kestrune compare [OPTIONS] [NAME=]PROJECT [NAME=]PROJECT...
 A project file named like a command runs as ./NAME or after --.
 
 Exit status:
   0  done
-  1  a failure of the machine (storage, a refused write to the console)
-  2  usage error: unknown option, bad number, no project file
-  3  the project file is missing or cannot be read
+  1  a failure of the machine (storage, a thread that could not be
+     started, a refused write to standard output)
+  2  usage error: unknown option, bad or empty value, no project file, a
+     bad --set
+  3  the project file is missing or cannot be read, or is not a regular
+     file (a FIFO, a device)
   4  the project file is invalid: a malformed or out-of-range value, or a
      project the model cannot hold (more than 58 wells, a cash-flow year
      beyond 60)
   5  the project is not feasible: a realisation has no rate of return
-  6  an output file cannot be written)";
+  6  an output file cannot be written, or names the project file or the
+     same file as another output
+  A run ended by a signal dies by it, every file left as it was; a shell
+  shows 129 (SIGHUP), 130 (SIGINT), 131 (SIGQUIT), 141 (SIGPIPE: standard
+  output closed early) or 143 (SIGTERM).)";
+
+constexpr char kCompareFooter[] =
+    R"(Every alternative runs the same study: the same seed, well fields,
+realisations, discount rate and hurdle. Each is compared with the first.
+Two alternatives whose realisations drew the very same deviates (their
+projects differ only in values that change no count of draws: a price, a
+cost, an escalation) are paired: their difference is taken realisation by
+realisation (common random numbers). Otherwise they are compared as
+independent samples, and the outputs say why they are not paired.
+
+A path that holds '=' is written ./PATH. Standard output gets a table of
+the alternatives and each one against the first, unless --quiet or a data
+file goes there. The exit statuses are a run's (kestrune --help); a message
+names the alternative that failed, and nothing is written.)";
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
@@ -41,11 +69,249 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-CommandLine Usage(const std::string& what) {
+constexpr char kRunHelp[] = "kestrune --help";
+constexpr char kCompareHelp[] = "kestrune compare --help";
+
+CommandLine Usage(const std::string& what, const char* help = kRunHelp) {
   CommandLine line;
   line.status = kExitUsage;
-  line.err = "kestrune: " + Trimmed(what) + " (see kestrune --help)\n";
+  line.err = "kestrune: " + Trimmed(what) + " (see " + help + ")\n";
   return line;
+}
+
+// Whether one of the changes `set` (QUANTITY=VALUE, or NAME:QUANTITY=VALUE
+// for one alternative) sets `quantity`.
+bool HasChangeOf(const std::vector<std::string>& set,
+                 std::string_view quantity) {
+  for (std::string_view change : set) {
+    const size_t equals = change.find('=');
+    std::string_view name = change.substr(0, equals);
+    if (size_t colon = name.find(':'); colon != std::string_view::npos) {
+      name.remove_prefix(colon + 1);
+    }
+    if (name == quantity) return true;
+  }
+  return false;
+}
+
+// The options that take a value, and whether that value names a file.
+struct ValueOption {
+  const char* name;
+  bool file;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--seed", false},      {"--report", true},    {"--csv", true},
+    {"--json", true},       {"--html", true},      {"--threads", false},
+    {"--precision", false}, {"--discount", false}, {"--hurdle", false},
+    {"--set", false},       {"--fields", false},   {"--realisations", false}};
+
+// Whether `value` reads as another option rather than as a value: a file
+// name cannot begin with '-' (but '-' itself is standard output; name a
+// file ./-x), a number may.
+bool LooksLikeAnOption(std::string_view value, bool file) {
+  if (value.size() < 2 || value[0] != '-') return false;
+  if (file) return true;
+  return !(std::isdigit(static_cast<unsigned char>(value[1])) ||
+           value[1] == '.');
+}
+
+// Empty values and values that look like options, which the option parser
+// would skip or take as the next option's value, are refused before it
+// sees them. Returns the fault, or an empty text.
+std::string ValueFault(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    size_t equals = arg.find('=');
+    std::string_view name = std::string_view(arg).substr(0, equals);
+    for (const ValueOption& option : kValueOptions) {
+      if (name != option.name) continue;
+      std::string_view value;
+      if (equals != std::string::npos) {
+        value = std::string_view(arg).substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        break;  // a missing value: the parser says so
+      }
+      if (value.empty()) return std::string(option.name) + ": empty value";
+      if (LooksLikeAnOption(value, option.file)) {
+        return std::string(option.name) + ": " + std::string(value) +
+               " looks like an option, not " +
+               (option.file ? "a file name (write ./" + std::string(value) +
+                                  " for a file of that name)"
+                            : std::string("a value"));
+      }
+    }
+  }
+  return {};
+}
+
+// A whole number as the dialogue reads a seed: decimal digits with an
+// optional sign; leading zeros change nothing. Returns false for any other
+// text; a value beyond `limit` in magnitude sets `*over`.
+bool ParseDecimal(std::string_view text, int64_t limit, int64_t* value,
+                  bool* over) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  int64_t magnitude = 0;
+  *over = false;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    magnitude = magnitude * 10 + (ch - '0');
+    if (magnitude > limit) {
+      *over = true;
+      magnitude = limit + 1;  // stays in range while the digits go on
+    }
+  }
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The values read as text, checked after parsing.
+struct RawValues {
+  std::string seed = "1";
+  std::string threads;
+  std::string fields = "1";
+  std::string realisations;
+  double hurdle = 0;
+};
+
+// The options of every scripted command that runs realisations.
+void AddStudyOptions(CLI::App& app, Options& options, RawValues& raw,
+                     const char* csv_rows) {
+  app.add_option("--seed", raw.seed,
+                 "Seed of the random stream, in decimal; N and -N give the "
+                 "same run (default 1)")
+      ->type_name("INT");
+  app.add_option("--fields", raw.fields,
+                 "Well fields, each sized afresh and followed by the "
+                 "realisations (default 1: the well field of the seed)")
+      ->type_name("INT");
+  app.add_option("--realisations", raw.realisations,
+                 "Realisations of each well field (default: the project's)")
+      ->type_name("INT");
+  app.add_option(
+      "--csv", options.csv,
+      std::string("Write ") + csv_rows + " to FILE ('-': standard output)");
+  app.add_option("--json", options.json,
+                 "Write the results as one JSON object to FILE ('-': "
+                 "standard output)");
+  app.add_option("--html", options.html,
+                 "Write a self-contained page with charts to FILE ('-': "
+                 "standard output)");
+  app.add_option("--threads", raw.threads,
+                 "Threads for the realisations, 1 to 1024 (default: every "
+                 "processor the run may use); the results do not depend on "
+                 "it")
+      ->type_name("INT");
+  app.add_option("--discount", options.discount,
+                 "Discount rate of the net present value and the levelised "
+                 "cost, a fraction per year (default 0.10)");
+  app.add_option("--hurdle", raw.hurdle,
+                 "Rate of return to beat: the share of realisations below "
+                 "it is reported (default: the discount rate)");
+  app.add_option("--precision", options.precision,
+                 "Wanted half-width of the 95 % interval of P50, for the "
+                 "realisations estimate (default 0.001)");
+  app.add_flag("--keep-going", options.keep_going,
+               "Count a realisation without a rate of return in the "
+               "interval (as below any rate) instead of ending the run; "
+               "not with --report");
+  app.add_flag("--quiet,-q", options.quiet,
+               "Do not write the report's records or the figures on "
+               "standard output");
+}
+
+// Parses `args` (args[0] the program's or the command's name) into `app`;
+// an answer (help, version, a usage error) when there is one.
+std::optional<CommandLine> ParseInto(CLI::App& app,
+                                     const std::vector<std::string>& args,
+                                     const char* help) {
+  if (std::string fault = ValueFault(args); !fault.empty()) {
+    return Usage(fault, help);
+  }
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  if (!reversed.empty()) reversed.pop_back();  // the program's name
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    CommandLine line;
+    line.out = app.help();
+    return line;
+  } catch (const CLI::CallForVersion&) {
+    CommandLine line;
+    line.out = std::string("kestrune ") + Version() + "\n";
+    return line;
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what(), help);
+  }
+  return std::nullopt;
+}
+
+// A whole number option within `low`..`high`, or the fault in words.
+std::string ReadCount(const char* option, const std::string& text, int64_t low,
+                      int64_t high, int64_t* value) {
+  bool over = false;
+  if (!ParseDecimal(text, high, value, &over)) {
+    return std::string(option) + ": " + text + " is not a whole number";
+  }
+  if (over || *value < low) {
+    return std::string(option) + ": " + text + " is outside " +
+           std::to_string(low) + " to " + std::to_string(high);
+  }
+  return {};
+}
+
+// Checks what every study's options hold and fills the numbers; the fault
+// in words, or nothing.
+std::string CheckStudyOptions(const CLI::App& app, const RawValues& raw,
+                              Options& options) {
+  // The dialogue reads seeds of magnitude up to 2147483647, in decimal.
+  const int64_t most = std::numeric_limits<int32_t>::max();
+  int64_t number = 0;
+  bool over = false;
+  if (!ParseDecimal(raw.seed, most, &number, &over)) {
+    return "--seed: " + raw.seed + " is not a whole number";
+  }
+  if (over) {
+    return "--seed: " + raw.seed + " is outside -2147483647 to 2147483647";
+  }
+  options.seed = static_cast<int32_t>(number);
+  if (app.count("--threads") != 0) {
+    std::string fault =
+        ReadCount("--threads", raw.threads, 1, kMaxThreads, &number);
+    if (!fault.empty()) return fault;
+    options.threads = static_cast<int>(number);
+  }
+  std::string fault =
+      ReadCount("--fields", raw.fields, 1, kMaxFieldCount, &number);
+  if (!fault.empty()) return fault;
+  options.fields = static_cast<int32_t>(number);
+  if (app.count("--realisations") != 0) {
+    fault = ReadCount("--realisations", raw.realisations, 1, most, &number);
+    if (!fault.empty()) return fault;
+    options.realisations = static_cast<int32_t>(number);
+  }
+  if (!(options.precision > 0.0) || !std::isfinite(options.precision)) {
+    return "--precision: it must be a number above 0";
+  }
+  if (!(options.discount > -1.0) || !std::isfinite(options.discount)) {
+    return "--discount: it must be a number above -1";
+  }
+  if (app.count("--hurdle") != 0) {
+    if (!std::isfinite(raw.hurdle))
+      return "--hurdle: it must be a finite number";
+    options.hurdle = raw.hurdle;
+  }
+  int to_stdout =
+      (options.csv == "-") + (options.json == "-") + (options.html == "-");
+  if (to_stdout > 1) return "only one of --csv, --json and --html can be '-'";
+  return {};
 }
 
 }  // namespace
@@ -61,103 +327,96 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.set_version_flag("--version", std::string("kestrune ") + Version());
 
   Options options;
-  int64_t seed = 1;
-  app.add_option("PROJECT", options.project, "The project file (49 records)")
+  RawValues raw;
+  app.add_option("PROJECT", options.project,
+                 "The project file (49 records); '-' reads standard input")
       ->required();
-  app.add_option("--seed", seed,
-                 "Seed of the random stream; N and -N give the same run "
-                 "(default 1)");
   app.add_option("--report", options.report,
                  "Also write the report file, as the dialogue writes it");
-  app.add_option("--csv", options.csv,
-                 "Write one row per realisation to FILE ('-': standard "
-                 "output)");
-  app.add_option("--json", options.json,
-                 "Write the results as one JSON object to FILE ('-': "
-                 "standard output)");
-  app.add_option("--html", options.html,
-                 "Write a self-contained page with charts to FILE ('-': "
-                 "standard output)");
-  app.add_option("--threads", options.threads,
-                 "Threads for the realisations (default: every processor "
-                 "the run may use); the results do not depend on it");
-  app.add_option("--discount", options.discount,
-                 "Discount rate of the net present value and the levelised "
-                 "cost, a fraction per year (default 0.10)");
-  double hurdle = 0;
-  app.add_option("--hurdle", hurdle,
-                 "Rate of return to beat: the share of realisations below "
-                 "it is reported (default: the discount rate)");
+  AddStudyOptions(app, options, raw, "one row per realisation");
   app.add_option("--set", options.set,
                  "Change a value of the project in memory, NAME=VALUE (a "
                  "triple: NAME=LOW,MEAN,HIGH, or NAME=V for all three); "
-                 "repeatable; the names are those of kestrune describe");
+                 "repeatable; the names are those of kestrune describe")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("--deterministic", options.deterministic,
                "Set every triple to its mean: the base case, one "
                "realisation's worth");
-  app.add_option("--precision", options.precision,
-                 "Wanted half-width of the 95 % interval of P50, for the "
-                 "realisations estimate (default 0.001)");
-  app.add_flag("--keep-going", options.keep_going,
-               "Count a realisation without a rate of return in the "
-               "interval (as below any rate) instead of ending the run; "
-               "not with --report");
-  app.add_flag("--quiet,-q", options.quiet,
-               "Do not write the report's records on standard output");
-
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  if (!reversed.empty()) reversed.pop_back();  // the program's name
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    CommandLine line;
-    line.out = app.help();
-    return line;
-  } catch (const CLI::CallForVersion&) {
-    CommandLine line;
-    line.out = std::string("kestrune ") + Version() + "\n";
-    return line;
-  } catch (const CLI::ParseError& e) {
-    return Usage(e.what());
+  if (std::optional<CommandLine> answer = ParseInto(app, args, kRunHelp)) {
+    return *answer;
   }
-
-  // The dialogue reads seeds of magnitude up to 2147483647.
-  if (seed < -std::numeric_limits<int32_t>::max() ||
-      seed > std::numeric_limits<int32_t>::max()) {
-    return Usage("--seed: " + std::to_string(seed) +
-                 " is outside -2147483647 to 2147483647");
-  }
-  options.seed = static_cast<int32_t>(seed);
-  if (app.count("--threads") != 0 && options.threads < 1) {
-    return Usage("--threads: " + std::to_string(options.threads) +
-                 " is not a thread count (1 or more)");
-  }
-  if (!(options.precision > 0.0) || !std::isfinite(options.precision)) {
-    return Usage("--precision: it must be a number above 0");
-  }
-  if (!(options.discount > -1.0) || !std::isfinite(options.discount)) {
-    return Usage("--discount: it must be a number above -1");
-  }
-  if (app.count("--hurdle") != 0) {
-    if (!std::isfinite(hurdle)) {
-      return Usage("--hurdle: it must be a finite number");
-    }
-    options.hurdle = hurdle;
-  }
-  int to_stdout =
-      (options.csv == "-") + (options.json == "-") + (options.html == "-");
-  if (to_stdout > 1) {
-    return Usage("only one of --csv, --json and --html can be '-'");
+  if (std::string fault = CheckStudyOptions(app, raw, options);
+      !fault.empty()) {
+    return Usage(fault);
   }
   if (options.keep_going && !options.report.empty()) {
     return Usage(
         "--report cannot go with --keep-going: the report file is the "
         "dialogue's, which stops at a realisation without a rate of return");
   }
+  if (options.fields > 1 && !options.report.empty()) {
+    return Usage(
+        "--report cannot go with --fields above 1: the report file is the "
+        "dialogue's, of one well field");
+  }
+  if (options.realisations && HasChangeOf(options.set, "nreal")) {
+    return Usage("--realisations and --set nreal= both set the realisations");
+  }
   if (options.report == "-") {
     return Usage(
         "--report: the report's records go to standard output anyway; name "
         "a file");
+  }
+  CommandLine line;
+  line.options = options;
+  return line;
+}
+
+bool IsCompareCommand(const std::vector<std::string>& args) {
+  return args.size() >= 2 && args[1] == "compare";
+}
+
+CommandLine ParseCompareLine(const std::vector<std::string>& args) {
+  CLI::App app(
+      "kestrune compare: the same study of several alternatives, each "
+      "against the first.",
+      "kestrune compare");
+  app.footer(kCompareFooter);
+  Options options;
+  RawValues raw;
+  app.add_option("ALTERNATIVE", options.alternatives,
+                 "[NAME=]PROJECT: a project file, named NAME (default: the "
+                 "file's name without its folder and extension); two or "
+                 "more")
+      ->required()
+      ->expected(2, -1);
+  AddStudyOptions(app, options, raw,
+                  "one row per alternative (--per-realisation: per "
+                  "realisation and alternative)");
+  app.add_option("--set", options.set,
+                 "Change a value of one alternative in memory, "
+                 "NAME:QUANTITY=VALUE, or of every alternative, "
+                 "QUANTITY=VALUE (a triple: QUANTITY=LOW,MEAN,HIGH); "
+                 "repeatable")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("--per-realisation", options.csv_per_realisation,
+               "The CSV has a row per realisation and alternative");
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  rest[0] = "kestrune compare";
+  if (std::optional<CommandLine> answer = ParseInto(app, rest, kCompareHelp)) {
+    return *answer;
+  }
+  if (std::string fault = CheckStudyOptions(app, raw, options);
+      !fault.empty()) {
+    return Usage(fault, kCompareHelp);
+  }
+  if (options.realisations && HasChangeOf(options.set, "nreal")) {
+    return Usage("--realisations and --set nreal= both set the realisations",
+                 kCompareHelp);
   }
   CommandLine line;
   line.options = options;

@@ -100,11 +100,26 @@ TEST(CommandLineTest, UsageErrorsAreOneLinePointingToHelp) {
       {"--seed", "2147483648", "p.dat"},
       {"--seed", "-2147483648", "p.dat"},
       {"--threads", "0", "p.dat"},
+      {"--threads", "1025", "p.dat"},
+      {"--threads", "2147483648", "p.dat"},
+      {"--seed", "", "p.dat"},
+      {"--seed=", "p.dat"},
+      {"--seed", "0x10", "p.dat"},
+      {"--seed", " 5", "p.dat"},
+      {"--csv", "", "p.dat"},
+      {"--json=", "a.dat", "p.dat"},
+      {"--html", "--quiet", "p.dat"},
+      {"--report", "-r.txt", "p.dat"},
+      {"--threads", "-q", "p.dat"},
       {"--precision", "0", "p.dat"},
       {"--precision", "nan", "p.dat"},
       {"--csv", "-", "--json", "-", "p.dat"},
       {"--report", "-", "p.dat"},
       {"a.dat", "b.dat"},
+      {"--fields", "0", "p.dat"},
+      {"--fields", "2", "--report", "r.txt", "p.dat"},
+      {"--realisations", "0", "p.dat"},
+      {"--realisations", "5", "--set", "nreal=7", "p.dat"},
   };
   for (const auto& args : cases) {
     CommandLine line = Parse(args);
@@ -120,10 +135,117 @@ TEST(CommandLineTest, UsageErrorsAreOneLinePointingToHelp) {
   }
 }
 
+TEST(CommandLineTest, NumbersAreDecimal) {
+  struct Case {
+    std::vector<std::string> args;
+    int32_t seed;
+    int threads;
+  } cases[] = {
+      {{"--seed", "010", "p"}, 10, 0},
+      {{"--seed", "08", "p"}, 8, 0},
+      {{"--seed=-0042", "p"}, -42, 0},
+      {{"--seed", "+7", "--threads", "010", "p"}, 7, 10},
+      {{"--seed", "00000000000000000000002147483647", "p"}, 2147483647, 0},
+      {{"--threads", "1024", "p"}, 1, 1024},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = Parse(c.args);
+    ASSERT_TRUE(line.options.has_value()) << line.err;
+    EXPECT_EQ(line.options->seed, c.seed);
+    EXPECT_EQ(line.options->threads, c.threads);
+  }
+}
+
+TEST(CommandLineTest, AValueOutOfRangeIsQuotedAsTyped) {
+  EXPECT_EQ(Parse({"--seed", "99999999999999999999", "p"}).err,
+            "kestrune: --seed: 99999999999999999999 is outside -2147483647 "
+            "to 2147483647 (see kestrune --help)\n");
+  EXPECT_EQ(Parse({"--threads", "0001025", "p"}).err,
+            "kestrune: --threads: 0001025 is outside 1 to 1024 (see "
+            "kestrune --help)\n");
+}
+
+// "-" is standard output for a data file and standard input for the
+// project; after "--" a project's name may begin with '-'.
+TEST(CommandLineTest, DashesAreStandardChannelsOrNames) {
+  CommandLine line = Parse({"--json", "-", "-"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->json, "-");
+  EXPECT_EQ(line.options->project, "-");
+  line = Parse({"--csv", "./-c.csv", "--", "-p.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->csv, "./-c.csv");
+  EXPECT_EQ(line.options->project, "-p.dat");
+}
+
 TEST(CommandLineTest, SeedLimitsAreTheDialogues) {
   EXPECT_EQ(Parse({"--seed", "2147483647", "p"}).options->seed, 2147483647);
   EXPECT_EQ(Parse({"--seed", "-2147483647", "p"}).options->seed, -2147483647);
   EXPECT_EQ(Parse({"--seed", "0", "p"}).options->seed, 0);
+}
+
+// A change given before the project file takes one value: the project
+// stays the project.
+TEST(CommandLineTest, SetTakesOneValueEachTime) {
+  CommandLine line = Parse(
+      {"--set", "price=0.1", "p.dat", "--json", "j.json", "--set=life=20"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->project, "p.dat");
+  EXPECT_EQ(line.options->set,
+            (std::vector<std::string>{"price=0.1", "life=20"}));
+}
+
+TEST(CommandLineTest, FieldsAndRealisations) {
+  CommandLine line =
+      Parse({"--fields", "20", "--realisations", "2000", "p.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->fields, 20);
+  EXPECT_EQ(line.options->realisations, 2000);
+  line = Parse({"p.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  EXPECT_EQ(line.options->fields, 1);
+  EXPECT_FALSE(line.options->realisations.has_value());
+  EXPECT_EQ(Parse({"--fields", "2", "--report", "r.txt", "p.dat"}).err,
+            "kestrune: --report cannot go with --fields above 1: the report "
+            "file is the dialogue's, of one well field (see kestrune "
+            "--help)\n");
+}
+
+CommandLine Compare(std::vector<std::string> args) {
+  args.insert(args.begin(), {"kestrune", "compare"});
+  EXPECT_TRUE(IsCompareCommand(args));
+  return ParseCompareLine(args);
+}
+
+TEST(CommandLineTest, Comparison) {
+  CommandLine line = Compare({"--seed", "7", "base=a.dat", "--set",
+                              "high:price=0.1", "high=a.dat", "--fields", "3",
+                              "--csv", "c.csv", "--per-realisation"});
+  ASSERT_TRUE(line.options.has_value()) << line.err;
+  const Options& o = *line.options;
+  EXPECT_EQ(o.alternatives,
+            (std::vector<std::string>{"base=a.dat", "high=a.dat"}));
+  EXPECT_EQ(o.set, std::vector<std::string>{"high:price=0.1"});
+  EXPECT_EQ(o.seed, 7);
+  EXPECT_EQ(o.fields, 3);
+  EXPECT_TRUE(o.csv_per_realisation);
+  EXPECT_FALSE(IsCompareCommand({"kestrune", "compare.dat"}));
+
+  // One alternative is no comparison; a report belongs to a run.
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"a.dat"},
+        {"--report", "r.txt", "a.dat", "b.dat"},
+        {"--fields", "0", "a.dat", "b.dat"}}) {
+    CommandLine refused = Compare(bad);
+    SCOPED_TRACE(refused.err);
+    EXPECT_FALSE(refused.options.has_value());
+    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_EQ(refused.err.substr(refused.err.size() - 31),
+              " (see kestrune compare --help)\n");
+  }
+  CommandLine help = Compare({"--help"});
+  EXPECT_EQ(help.status, kExitDone);
+  EXPECT_NE(help.out.find("NAME:QUANTITY=VALUE"), std::string::npos);
 }
 
 }  // namespace

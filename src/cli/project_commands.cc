@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "cli/options.h"
-#include "cli/output_file.h"
+#include "cli/output_set.h"
 #include "project/project_changes.h"
 #include "project/project_check.h"
 #include "project/project_describe.h"
@@ -110,9 +110,19 @@ std::optional<int> RefuseOverwrite(const std::string& output,
 
 int WriteOutput(const std::string& name, const std::string& content,
                 ByteSink& out, ByteSink& err) {
-  OutputFile file(name);
-  if (!file.error().empty() || !file.Commit(content, out)) {
-    Say(err, "cannot write " + name + ": " + file.error());
+  // Written as a scripted run writes its outputs: through a temporary file
+  // renamed over the name, a link followed, a device written as it stands.
+  OutputSet outputs(out, std::nullopt);
+  const int output = outputs.Add("-o", "", name);
+  if (output < 0) {
+    Say(err, outputs.error());
+    return kExitOutputFailed;
+  }
+  outputs.SetContent(output, [&content](ByteSink& sink) {
+    return sink.Write(content.data(), content.size());
+  });
+  if (!outputs.Commit()) {
+    Say(err, outputs.error());
     return kExitOutputFailed;
   }
   return kExitDone;

@@ -1,149 +1,33 @@
 #include "cli/scripted_run.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "analysis/run_analysis.h"
-#include "cli/output_file.h"
-#include "model/drawn_quantities.h"
+#include "cli/compare_run.h"
+#include "cli/output_set.h"
 #include "outputs/csv.h"
 #include "outputs/html_report.h"
 #include "outputs/json.h"
-#include "outputs/number_text.h"
 #include "outputs/page_data.h"
 #include "outputs/run_results.h"
 #include "outputs/summary_lines.h"
 #include "project/project_changes.h"
-#include "project/project_describe.h"
-#include "project/project_file.h"
 #include "run/outcomes.h"
 #include "run/progress.h"
 #include "run/run_project.h"
-#include "textio/format.h"
-#include "textio/free_write.h"
+#include "study/field_analysis.h"
+#include "study/field_study.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
 
 namespace kestrune {
 namespace {
-
-// Accepts every byte and keeps none.
-class NullSink : public ByteSink {
- public:
-  int Write(const char*, size_t) override { return 0; }
-};
-
-// One line on standard error.
-void Say(ByteSink& err, const std::string& text) {
-  std::string line = "kestrune: " + text + "\n";
-  (void)err.Write(line.data(), line.size());
-}
-
-// The report's records: the file's copy goes to the report file (when one
-// is asked for) exactly as the dialogue writes it, and as a plain line to
-// standard output (when wanted); the console's copy is not used.
-class ScriptedRecords : public RecordOutput {
- public:
-  ScriptedRecords(Io& io, bool report_file, ByteSink* lines)
-      : io_(io), report_file_(report_file), lines_(lines) {}
-
-  void WriteFree(int unit, int line,
-                 std::initializer_list<WriteItem> items) override {
-    if (unit != kReportFileUnit) return;
-    if (report_file_) io_.WriteFree(unit, line, items);
-    Line(FreeRecord(items));
-  }
-  void WriteFormatted(int unit, int line, std::string_view format,
-                      std::initializer_list<FormatValue> values) override {
-    if (unit != kReportFileUnit) return;
-    if (report_file_) io_.WriteFormatted(unit, line, format, values);
-    for (std::string& record : FormatRecords(format, values)) Line(record);
-  }
-
- private:
-  void Line(std::string record) {
-    if (lines_ == nullptr) return;
-    record += '\n';
-    (void)lines_->Write(record.data(), record.size());
-  }
-
-  Io& io_;
-  bool report_file_;
-  ByteSink* lines_;
-};
-
-// The solver's events as warnings, and the progress line; a realisation
-// without a rate of return ends the run, which returns to the caller.
-class ScriptedEvents : public RunEvents {
- public:
-  ScriptedEvents(ByteSink& err, ProgressLine& progress, std::string project)
-      : err_(err), progress_(progress), project_(std::move(project)) {}
-
-  void WrongArgument(int32_t ireal) override {
-    Warn(ireal,
-         "wrong argument: the rate interval's two ends are equal; it cannot "
-         "be widened");
-  }
-  void TooManyBisections(int32_t ireal) override {
-    Warn(ireal,
-         "too many bisections: the rate of return did not converge in 40 "
-         "halvings; its estimate is used");
-  }
-  void NotFeasible(int32_t) override {}
-  void Progress(int32_t done, int32_t total) override {
-    progress_.Update(done, total);
-  }
-  void RealisationsBegin() override { progress_.Start(); }
-  void RealisationsEnd() override { progress_.Erase(); }
-
- private:
-  void Warn(int32_t ireal, const std::string& text) {
-    progress_.Erase();
-    Say(err_,
-        project_ + ": realisation " + std::to_string(ireal) + ": " + text);
-  }
-
-  ByteSink& err_;
-  ProgressLine& progress_;
-  std::string project_;
-};
-
-// The first record of a file (its title), or nothing when it cannot be
-// read; the file was read whole a moment ago.
-std::string ReadFirstRecord(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// The one line for an error that ended reading the project file or
-// obtaining the run's storage, and its exit status, from the error's cause.
-int ProjectFailure(const ProgramEnd& end, const std::string& path,
-                   ByteSink& err) {
-  switch (end.cause()) {
-    case Cause::kOpen:
-      Say(err, "cannot read project file " + path + ": " + end.message());
-      return kExitProjectMissing;
-    case Cause::kStorage:
-      Say(err, path + ": storage for the realisations could not be had: " +
-                   end.os_text());
-      return kExitFailure;
-    default:
-      break;
-  }
-  std::string where = path;
-  if (end.locus().record > 0) {
-    where += ": record " + std::to_string(end.locus().record);
-  }
-  Say(err, where + ": " + end.message());
-  return kExitProjectInvalid;
-}
 
 class ScriptedRun {
  public:
@@ -163,34 +47,42 @@ class ScriptedRun {
     Say(console_.err, text);
     return status;
   }
+  int Fail(const Refusal& refusal) {
+    return Fail(refusal.status, refusal.text);
+  }
   void Warn(const std::string& text) {
     Say(console_.err, options_.project + ": " + text);
   }
-  // The report file refused its output for `why`.
-  int ReportRefused(const std::string& why) {
-    return Fail(kExitOutputFailed,
-                "cannot write report file " + options_.report + ": " + why);
+  int ConsoleRefused(int err) {
+    return Fail(kExitFailure, "cannot write to standard output: " +
+                                  std::string(std::strerror(err)));
   }
-  // Closes the report file; false when its last output was refused.
-  bool CloseReport();
-  bool report_file() const { return !options_.report.empty(); }
-  bool data_wanted() const {
-    return !options_.csv.empty() || !options_.json.empty() ||
-           !options_.html.empty();
-  }
-  // The report's records as lines on standard output.
+  bool data_wanted() const { return csv_ >= 0 || json_ >= 0 || html_ >= 0; }
+  // Lines on standard output: not with --quiet, nor when a file goes there.
   bool lines_wanted() const {
-    return !options_.quiet && options_.csv != "-" && options_.json != "-" &&
-           options_.html != "-";
+    if (options_.quiet) return false;
+    for (int output : {report_, csv_, json_, html_}) {
+      if (output >= 0 && outputs_->to_standard_output(output)) return false;
+    }
+    return true;
   }
+  bool several_fields() const { return options_.fields > 1; }
 
   // The steps of a run, each returning kExitDone to go on or the status to
   // end with.
   int ReadProject();
   int PrepareOutputs();
   int RunTheProject();
-  int WriteDataOutputs(const ProjectRun& run);
-  void WarnOfImpossibleDraws(const RunAnalysis& analysis);
+  int RunTheFields();
+  // The analysis, the warnings and lines it gives, and the outputs.
+  int WriteOutputs(const RunResults& results,
+                   const std::vector<std::string>& lines);
+  // Puts the report file in place alone, for a run that ends as the
+  // dialogue's would with its report file written.
+  int CommitReport();
+  Keep WhatToKeep() const;
+  RunSettings Settings() const;
+  AnalysisSettings Analysis() const;
 
   const Options& options_;
   const ScriptedConsole& console_;
@@ -198,172 +90,220 @@ class ScriptedRun {
   NullSink no_console_;
   Io io_;
   ProgressLine progress_;
-  // Prepared once the project is read.
-  std::optional<OutputFile> csv_;
-  std::optional<OutputFile> json_;
-  std::optional<OutputFile> html_;
+  // Once the project is read.
   ProjectInputs inputs_;
   std::optional<Project> project_;
-  std::optional<Outcomes> storage_;
+  std::optional<Outcomes> storage_;  // of a run of one field
+  std::optional<FileId> project_id_;
+  // Once the outputs are prepared: their numbers in outputs_, -1 for none.
+  std::optional<OutputSet> outputs_;
+  int report_ = -1, csv_ = -1, json_ = -1, html_ = -1;
+  std::string report_text_;  // the report file's bytes
 };
 
-bool ScriptedRun::CloseReport() {
-  try {
-    io_.Close(kReportFileUnit, 470);
-  } catch (const ProgramEnd& end) {
-    ReportRefused(end.message());
-    return false;
-  }
-  return true;
-}
-
 int ScriptedRun::ReadProject() {
-  try {
-    inputs_.values = ReadProjectValues(io_, options_.project);
-  } catch (const ProgramEnd& end) {
-    return ProjectFailure(end, options_.project, console_.err);
+  std::vector<std::string> set = options_.set;
+  if (options_.realisations) {
+    set.push_back("nreal=" + std::to_string(*options_.realisations));
   }
-  inputs_.title = TitleOf(ReadFirstRecord(options_.project));
-  std::string error;
-  std::optional<std::vector<QuantityChange>> changes =
-      ParseChanges(options_.set, &error);
-  if (!changes) return Fail(kExitUsage, "--set " + error);
-  inputs_.changes = ApplyChanges(inputs_.values, *changes);
-  if (options_.deterministic) {
-    std::vector<ChangeRecord> flat =
-        ApplyChanges(inputs_.values, DeterministicChanges(inputs_.values));
-    inputs_.changes.insert(inputs_.changes.end(), flat.begin(), flat.end());
-  }
+  const Refusal refusal =
+      ReadInputs(io_, options_.project, console_, set, options_.deterministic,
+                 "--set", inputs_, project_id_);
+  if (refusal.refused()) return Fail(refusal);
   project_ = ProjectOf(inputs_.values);
+  if (several_fields()) return kExitDone;  // each field obtains its own
   try {
     storage_.emplace(project_->nreal);
   } catch (const ProgramEnd& end) {
-    return ProjectFailure(end, options_.project, console_.err);
+    return Fail(ProjectRefusal(end, options_.project));
   }
   return kExitDone;
 }
 
-// Every output is prepared before the run, so that a name that cannot be
-// written is reported before any work is done.
+// Every output is checked and prepared before the run, so that a name that
+// cannot be written is reported before any work is done.
 int ScriptedRun::PrepareOutputs() {
-  csv_.emplace(options_.csv);
-  json_.emplace(options_.json);
-  html_.emplace(options_.html);
-  for (const OutputFile* file : {&*csv_, &*json_, &*html_}) {
-    if (file->wanted() && !file->error().empty()) {
-      return Fail(kExitOutputFailed,
-                  "cannot write " + file->name() + ": " + file->error());
-    }
+  outputs_.emplace(console_.out, console_.out_file);
+  const struct {
+    const std::string& name;
+    const char* option;
+    const char* what;
+    int* output;
+  } wanted[] = {{options_.csv, "--csv", "", &csv_},
+                {options_.json, "--json", "", &json_},
+                {options_.html, "--html", "", &html_},
+                {options_.report, "--report", "report file ", &report_}};
+  for (const auto& w : wanted) {
+    if (w.name.empty()) continue;
+    *w.output = outputs_->Add(w.option, w.what, w.name);
+    if (*w.output < 0) return Fail(kExitOutputFailed, outputs_->error());
   }
-  if (report_file()) {
-    try {
-      io_.Open(kReportFileUnit, options_.report, OpenStatus::kUnknown, 111);
-    } catch (const ProgramEnd& end) {
-      return ReportRefused(end.message());
-    }
+  if (!outputs_->CheckDistinct(options_.project, project_id_)) {
+    return Fail(kExitOutputFailed, outputs_->error());
   }
   return kExitDone;
 }
 
-int ScriptedRun::RunTheProject() {
-  const std::string& path = options_.project;
-  ScriptedRecords records(io_, report_file(),
-                          lines_wanted() ? &console_.out : nullptr);
-  RunSettings settings;
-  settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
-  settings.keep_going = options_.keep_going;
+int ScriptedRun::CommitReport() {
+  if (report_ < 0) return kExitDone;
+  outputs_->SetContent(report_, TextContent(report_text_));
+  if (!outputs_->Commit()) return Fail(kExitOutputFailed, outputs_->error());
+  return kExitDone;
+}
+
+Keep ScriptedRun::WhatToKeep() const {
   Keep keep;
   keep.schedule = true;
-  keep.quantities = csv_->wanted();
+  keep.quantities = csv_ >= 0;
   keep.drivers = data_wanted();
   keep.impossible = true;
   keep.metrics_at = options_.discount;
+  return keep;
+}
+
+RunSettings ScriptedRun::Settings() const {
+  RunSettings settings;
+  settings.threads = options_.threads > 0 ? options_.threads : DefaultThreads();
+  settings.keep_going = options_.keep_going;
+  return settings;
+}
+
+AnalysisSettings ScriptedRun::Analysis() const {
+  AnalysisSettings settings;
+  settings.wanted_half_width = options_.precision;
+  settings.hurdle = options_.hurdle_rate();
+  return settings;
+}
+
+int ScriptedRun::RunTheProject() {
+  if (several_fields()) return RunTheFields();
+  const std::string& path = options_.project;
+  ScriptedRecords records(report_ >= 0 ? &report_text_ : nullptr,
+                          lines_wanted() ? &console_.out : nullptr);
   ScriptedEvents events(console_.err, progress_, path);
   std::optional<ProjectRun> run;
   try {
     run.emplace(RunProject(*project_, options_.seed, std::move(*storage_),
-                           records, events, settings, keep));
+                           records, events, Settings(), WhatToKeep()));
   } catch (const ProgramEnd& failure) {
     progress_.Erase();
-    // Only the report file takes writes that can be refused; anything else
-    // is a project the model cannot hold.
-    if (failure.cause() == Cause::kWrite) {
-      return ReportRefused(failure.message());
+    if (records.console_error() != 0) {
+      return ConsoleRefused(records.console_error());
     }
-    if (report_file() && !CloseReport()) return kExitOutputFailed;
+    // The model cannot hold the project: the report file holds what the
+    // dialogue's would.
+    if (int status = CommitReport(); status != kExitDone) return status;
     return Fail(kExitProjectInvalid, path + ": " + failure.message());
+  } catch (const std::system_error& refusal) {
+    return Fail(kExitFailure,
+                path +
+                    ": a thread for the realisations could not be "
+                    "started: " +
+                    refusal.code().message());
   }
-  if (report_file() && !CloseReport()) return kExitOutputFailed;
   if (!run->end.feasible) {
+    if (int status = CommitReport(); status != kExitDone) return status;
     return Fail(kExitNotFeasible,
                 path + ": realisation " + std::to_string(run->end.stopped_at) +
                     " has no rate of return in the interval: the project is "
                     "not feasible");
   }
-  return WriteDataOutputs(*run);
+  const RunAnalysis analysis = AnalyseRun(*project_, *run, Analysis());
+  const RunResults results{
+      options_.project,    options_.seed, *project_, *run,   analysis,
+      options_.keep_going, &inputs_,      {},        nullptr};
+  return WriteOutputs(
+      results, SummaryLines(analysis, run->figures ? &*run->figures : nullptr));
 }
 
-// One warning line for each quantity some realisations drew outside its
-// physical range (the draws stay as they are).
-void ScriptedRun::WarnOfImpossibleDraws(const RunAnalysis& analysis) {
-  for (int q = 0; q < kQuantityCount; ++q) {
-    if (analysis.impossible[q] == 0) continue;
-    const QuantityInfo& info = Describe(q);
-    std::string range =
-        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
-        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
-                                   : ShortestDecimal(info.lowest) + " to " +
-                                         ShortestDecimal(info.highest);
-    Warn(std::string(info.name) + ": " +
-         std::to_string(analysis.impossible[q]) + " of " +
-         std::to_string(analysis.realisations) +
-         " realisations drew a value outside its physical range (" + range +
-         " " + info.unit + "); the draws are not clipped");
+// K well fields, each followed by the project's realisations, pooled. The
+// report's records belong to one field: none are written.
+int ScriptedRun::RunTheFields() {
+  const std::string& path = options_.project;
+  ScriptedFieldEvents events(console_.err, progress_, path, true);
+  std::optional<FieldStudy> study;
+  try {
+    study.emplace(RunFields(*project_, options_.seed, options_.fields, events,
+                            Settings(), WhatToKeep()));
+  } catch (const ProgramEnd& failure) {
+    progress_.Erase();
+    if (failure.cause() == Cause::kStorage) {
+      return Fail(ProjectRefusal(failure, path));
+    }
+    return Fail(kExitProjectInvalid, path + ": " + failure.message());
+  } catch (const std::system_error& refusal) {
+    return Fail(kExitFailure,
+                path +
+                    ": a thread for the realisations could not be "
+                    "started: " +
+                    refusal.code().message());
   }
+  if (!study->feasible()) {
+    const FieldRun& last = study->fields.back();
+    return Fail(kExitNotFeasible,
+                path + ": field " + std::to_string(last.field) +
+                    ": realisation " + std::to_string(last.run.end.stopped_at) +
+                    " has no rate of return in the interval: the project is "
+                    "not feasible");
+  }
+  for (int32_t field : study->overlapping) {
+    Warn("field " + std::to_string(field) + " took more than the " +
+         std::to_string(study->spacing) +
+         " generator steps between the fields' streams and drew from the "
+         "next field's: fewer realisations per field or fewer fields keep "
+         "the fields apart");
+  }
+  const FieldsAnalysis fields = AnalyseFields(*project_, *study, Analysis());
+  RunResults results{options_.project, options_.seed,
+                     *project_,        study->fields.front().run,
+                     fields.pooled,    options_.keep_going,
+                     &inputs_,         {},
+                     &fields};
+  for (const FieldRun& f : study->fields) results.field_runs.push_back(&f.run);
+  std::vector<std::string> lines = FieldLines(fields);
+  for (std::string& line : SummaryLines(fields.pooled, nullptr)) {
+    lines.push_back(std::move(line));
+  }
+  return WriteOutputs(results, lines);
 }
 
-int ScriptedRun::WriteDataOutputs(const ProjectRun& run) {
-  AnalysisSettings settings;
-  settings.wanted_half_width = options_.precision;
-  settings.hurdle = options_.hurdle_rate();
-  const RunAnalysis analysis = AnalyseRun(*project_, run, settings);
+int ScriptedRun::WriteOutputs(const RunResults& results,
+                              const std::vector<std::string>& lines) {
+  const RunAnalysis& analysis = results.analysis;
   if (!analysis.ranked) {
     Warn(
         "some rates of return or drawn values are not numbers: no "
         "sensitivity or precision figures");
   }
-  if (run.end.no_rate > 0) {
-    Warn(std::to_string(run.end.no_rate) + " of " +
-         std::to_string(run.end.completed) +
+  if (analysis.no_rate.count > 0) {
+    Warn(std::to_string(analysis.no_rate.count) + " of " +
+         std::to_string(analysis.realisations) +
          " realisations have no rate of return in the interval; the "
          "report's tables need every rate and are not written");
   }
-  WarnOfImpossibleDraws(analysis);
-  const RunResults results{
-      options_.project,    options_.seed, *project_, run,    analysis,
-      options_.keep_going, &inputs_,      {},        nullptr};
+  for (const std::string& warning : ImpossibleDrawWarnings(analysis)) {
+    Warn(warning);
+  }
   if (lines_wanted()) {
-    for (const std::string& line :
-         SummaryLines(analysis, run.figures ? &*run.figures : nullptr)) {
-      std::string text = line + "\n";
-      (void)console_.out.Write(text.data(), text.size());
+    if (int err = WriteLines(console_.out, lines); err != 0) {
+      return ConsoleRefused(err);
     }
   }
-  if (html_->wanted() &&
-      !html_->Commit(HtmlReport(PageDataOf(results, Version())),
-                     console_.out)) {
-    return Fail(kExitOutputFailed,
-                "cannot write " + html_->name() + ": " + html_->error());
+  std::string html, json;
+  if (html_ >= 0) {
+    html = HtmlReport(PageDataOf(results, Version()));
+    outputs_->SetContent(html_, TextContent(html));
   }
-  if (csv_->wanted() && !csv_->Commit(CsvText(results), console_.out)) {
-    return Fail(kExitOutputFailed,
-                "cannot write " + csv_->name() + ": " + csv_->error());
+  if (csv_ >= 0) {
+    outputs_->SetContent(
+        csv_, [&results](ByteSink& sink) { return WriteCsv(results, sink); });
   }
-  if (json_->wanted() &&
-      !json_->Commit(JsonText(results, Version()), console_.out)) {
-    return Fail(kExitOutputFailed,
-                "cannot write " + json_->name() + ": " + json_->error());
+  if (json_ >= 0) {
+    json = JsonText(results, Version());
+    outputs_->SetContent(json_, TextContent(json));
   }
+  if (report_ >= 0) outputs_->SetContent(report_, TextContent(report_text_));
+  if (!outputs_->Commit()) return Fail(kExitOutputFailed, outputs_->error());
   return kExitDone;
 }
 
@@ -376,8 +316,42 @@ int ScriptedRun::Run() {
 }  // namespace
 
 int RunScripted(const Options& options, const ScriptedConsole& console) {
-  ScriptedRun run(options, console);
-  return run.Run();
+  // Storage that grows with the run (the realisations' log, the analysis)
+  // and cannot be had ends the run; the run's objects, its temporary files
+  // among them, are gone before the line is written.
+  try {
+    ScriptedRun run(options, console);
+    return run.Run();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  Say(console.err,
+      options.project +
+          ": storage for the run could not be had: " + std::strerror(ENOMEM));
+  return kExitFailure;
+}
+
+int RunCommandLine(const std::vector<std::string>& args,
+                   const ScriptedConsole& console) {
+  CommandLine line;
+  try {
+    line = IsCompareCommand(args) ? ParseCompareLine(args)
+                                  : ParseCommandLine(args);
+  } catch (const std::bad_alloc&) {
+    Say(console.err, "storage for the command line could not be had");
+    return kExitFailure;
+  }
+  if (int err = console.out.Write(line.out.data(), line.out.size()); err != 0) {
+    Say(console.err,
+        "cannot write to standard output: " + std::string(std::strerror(err)));
+    return kExitFailure;
+  }
+  (void)console.err.Write(line.err.data(), line.err.size());
+  if (!line.options) return line.status;
+  if (!line.options->alternatives.empty()) {
+    return RunComparison(*line.options, console);
+  }
+  return RunScripted(*line.options, console);
 }
 
 }  // namespace kestrune

@@ -8,23 +8,36 @@
 // (line feed endings) unless --quiet or a data file goes there. Warnings
 // and errors go to standard error, one line each, naming the file and, for
 // a project file error, its record and item. Data files are written only
-// for a completed run, and whole or not at all.
+// for a completed run, and whole or not at all; the report file also for a
+// run that ends as the dialogue's would have written it (not feasible, a
+// project the model cannot hold). Every output is checked before the run
+// and put in place together with the others (see output_set.h). A run
+// that runs out of memory or cannot start its threads ends with status 1
+// and writes nothing.
 #ifndef KESTRUNE_CLI_SCRIPTED_RUN_H_
 #define KESTRUNE_CLI_SCRIPTED_RUN_H_
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cli/options.h"
+#include "cli/output_target.h"
+#include "cli/run_console.h"
 #include "textio/channel.h"
 
 namespace kestrune {
 
-struct ScriptedConsole {
-  ByteSink& out;
-  ByteSink& err;
-  bool err_is_terminal = false;  // shows the progress line there
-};
-
 // Runs `options` and returns the exit status.
 int RunScripted(const Options& options, const ScriptedConsole& console);
+
+// The whole program for the command line `args` (args[0] is the
+// program's name): help, version, a usage error, a run or a comparison
+// (compare_run.h). Returns the exit
+// status; a refused write of help or version to standard output is status
+// 1.
+int RunCommandLine(const std::vector<std::string>& args,
+                   const ScriptedConsole& console);
 
 }  // namespace kestrune
 

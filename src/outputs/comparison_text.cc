@@ -20,13 +20,9 @@ std::string Rate(double value) {
   return FormatFixed(value, 4);
 }
 
-std::string Percent(double share) {
-  return FormatSignificant(100 * share, 2) + " %";
-}
-
 std::string ShareWords(const Proportion& p) {
-  return Percent(p.share) + " (95 % " + FormatSignificant(100 * p.lower, 2) +
-         " to " + Percent(p.upper) + ")";
+  return PercentText(p.share) + " (95 % " + PercentDigits(p.lower) + " to " +
+         PercentText(p.upper) + ")";
 }
 
 std::string Figure(double value, int decimals) {
@@ -134,7 +130,7 @@ std::vector<std::string> TableLines(const ComparisonResults& r) {
   }
   if (any_without) {
     t.Row("Without a rate of return", [](const RunResults& x) {
-      return Percent(x.analysis.no_rate.share);
+      return PercentText(x.analysis.no_rate.share);
     });
   }
   if (r.discount_rate) {
@@ -148,7 +144,7 @@ std::vector<std::string> TableLines(const ComparisonResults& r) {
     });
     t.Row("P(NPV < 0)", [&](const RunResults& x) {
       const DecisionFigures* d = decision(x);
-      return d ? Percent(d->npv_below_zero.share) : "-";
+      return d ? PercentText(d->npv_below_zero.share) : "-";
     });
     t.Row("Levelised cost P50, USD/kWh", [&](const RunResults& x) {
       const DecisionFigures* d = decision(x);
@@ -161,7 +157,7 @@ std::vector<std::string> TableLines(const ComparisonResults& r) {
     });
     t.Row("P(rate < " + RatePercent(r.hurdle) + ")", [&](const RunResults& x) {
       const DecisionFigures* d = decision(x);
-      return d ? Percent(d->below_hurdle.share) : "-";
+      return d ? PercentText(d->below_hurdle.share) : "-";
     });
   }
   return t.lines();

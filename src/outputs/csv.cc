@@ -6,6 +6,13 @@
 #include "outputs/number_text.h"
 
 namespace kestrune {
+namespace {
+
+// Rows are handed on in blocks of about this many bytes.
+constexpr size_t kBlock = 1 << 16;
+
+}  // namespace
+
 std::string UnitKey(const char* unit) {
   std::string key;
   for (const char* c = unit; *c != '\0'; ++c) {
@@ -83,16 +90,23 @@ std::string CsvRow(const RunResults& results, const ProjectRun& run,
   return text + "\r\n";
 }
 
-std::string CsvText(const RunResults& results) {
+int WriteCsv(const RunResults& results, ByteSink& out) {
   std::string text = CsvHeader(results);
+  text.reserve(kBlock + 4096);
   int32_t field = 0;
   for (const ProjectRun* run : results.runs()) {
     ++field;
     for (int32_t k = 1; k <= run->end.completed; ++k) {
       text += CsvRow(results, *run, field, k);
+      if (text.size() >= kBlock) {
+        if (int err = out.Write(text.data(), text.size()); err != 0) {
+          return err;
+        }
+        text.clear();
+      }
     }
   }
-  return text;
+  return out.Write(text.data(), text.size());
 }
 
 }  // namespace kestrune

@@ -26,6 +26,9 @@
 // quantity (the mean of its draws), named with its unit. Every real is the
 // shortest decimal that reads back to the same single-precision value, so
 // a row's flows give back its own rate of return.
+//
+// The rows are written as they are made, a block at a time, so that the
+// text never needs room of its own beside what the run keeps.
 #ifndef KESTRUNE_OUTPUTS_CSV_H_
 #define KESTRUNE_OUTPUTS_CSV_H_
 
@@ -33,6 +36,7 @@
 #include <string>
 
 #include "outputs/run_results.h"
+#include "textio/channel.h"
 
 namespace kestrune {
 
@@ -43,8 +47,9 @@ std::string CsvHeader(const RunResults& results);
 std::string CsvRow(const RunResults& results, const ProjectRun& run,
                    int32_t field, int32_t k);
 
-// The whole file.
-std::string CsvText(const RunResults& results);
+// Writes the CSV to `out`; returns 0, or the errno of the refused write
+// (the rows before it may have been written).
+int WriteCsv(const RunResults& results, ByteSink& out);
 
 // The unit of a column name: "million USD" gives "musd", "USD per kWh"
 // gives "usd_per_kwh".

@@ -38,7 +38,7 @@ std::string ShareText(const ShareData& s, int64_t realisations) {
 }
 
 std::string ShareInterval(const ShareData& s) {
-  return FormatSignificant(100 * s.lower, 2) + " to " + PercentText(s.upper);
+  return PercentDigits(s.lower) + " to " + PercentText(s.upper);
 }
 
 std::string WithUnit(const std::string& value, std::string_view unit) {

@@ -1,5 +1,7 @@
 #include "outputs/figure_text.h"
 
+#include <cmath>
+
 #include "outputs/svg.h"
 #include "textio/format.h"
 
@@ -25,6 +27,19 @@ std::string RatePercent(double rate) {
   }
   return text + " %";
 }
+
+std::string PercentDigits(double share) {
+  const double percent = 100 * share;
+  if (percent > 99.5 && percent < 100) {
+    // Two significant digits of what is missing to 100: 99.63, 99.9963.
+    const int decimals =
+        1 - static_cast<int>(std::floor(std::log10(100 - percent)));
+    return FormatFixed(percent, decimals);
+  }
+  return FormatSignificant(percent, 2);
+}
+
+std::string PercentText(double share) { return PercentDigits(share) + " %"; }
 
 std::string RealisationsText(int64_t n) {
   return FormatCount(n) + (n == 1 ? " realisation" : " realisations");

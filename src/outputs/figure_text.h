@@ -25,6 +25,15 @@ std::string SignedNumber(double value, int decimals);
 // "7.5 %".
 std::string RatePercent(double rate);
 
+// A share (0 to 1) as a percentage's digits, without the sign: two
+// significant digits ("27", "1.7", "0.60", "100"), except that a share
+// just short of 1 keeps the digits that tell it from 100 ("99.63" for
+// 0.99632, not "100").
+std::string PercentDigits(double share);
+
+// The same with " %": "27 %", "99.63 %".
+std::string PercentText(double share);
+
 // "1 realisation", "1,000 realisations".
 std::string RealisationsText(int64_t n);
 

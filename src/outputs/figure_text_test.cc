@@ -48,5 +48,19 @@ TEST(FigureTextTest, RatesAsPercentages) {
   EXPECT_EQ(RatePercent(1.5), "150 %");
 }
 
+// Two significant digits, but a share just short of all never shows as
+// 100 %: the interval of 1000 in 1000 starts at 99.63 %, not at 100 %.
+TEST(FigureTextTest, PercentDigits) {
+  const std::pair<double, const char*> cases[] = {
+      {0.27, "27"},     {0.017, "1.7"},        {0.006, "0.60"},
+      {0.0, "0"},       {1.0, "100"},          {0.99632, "99.63"},
+      {0.996, "99.60"}, {0.999963, "99.9963"}, {0.5, "50"},
+  };
+  for (const auto& [share, text] : cases) {
+    EXPECT_EQ(PercentDigits(share), text) << share;
+  }
+  EXPECT_EQ(PercentText(0.99632), "99.63 %");
+}
+
 }  // namespace
 }  // namespace kestrune

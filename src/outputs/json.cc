@@ -1,67 +1,13 @@
 #include "outputs/json.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "model/drawn_quantities.h"
-#include "outputs/number_text.h"
+#include "outputs/json_tree.h"
 #include "project/project_describe.h"
 
 namespace kestrune {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-// The JSON library keeps numbers as doubles and writes a double as the
-// shortest text that reads back to it. The double nearest to the single's
-// shortest decimal (at most 9 significant digits) reads back from that same
-// decimal, so the written text is the single's shortest decimal.
-Json Number(float value) {
-  if (!std::isfinite(value)) return nullptr;
-  return std::strtod(ShortestDecimal(value).c_str(), nullptr);
-}
-
-// A figure of the analysis, formed in double: as written by the library
-// (the shortest text that reads back to the double).
-Json Real(double value) {
-  if (!std::isfinite(value)) return nullptr;
-  return value;
-}
-
-// A quantile; `single` when its values are single-precision results (rates
-// of return), written as such.
-Json QuantileJson(const QuantileFigure& figure, bool single) {
-  auto value = [single](double v) {
-    return single ? Number(static_cast<float>(v)) : Real(v);
-  };
-  Json j = {{"value", value(figure.value)}, {"rank", figure.rank}};
-  if (figure.interval) {
-    const QuantileInterval& i = *figure.interval;
-    j["interval"] = {{"lower", value(i.lower)},
-                     {"upper", value(i.upper)},
-                     {"lower_rank", i.ranks.lower},
-                     {"upper_rank", i.ranks.upper},
-                     {"coverage", Real(i.ranks.coverage)},
-                     {"exact", i.ranks.exact}};
-  } else {
-    j["interval"] = nullptr;
-  }
-  return j;
-}
-
-Json ThreeJson(const RateFigures& figures, bool single) {
-  return {{"p90", QuantileJson(figures.p90, single)},
-          {"p50", QuantileJson(figures.p50, single)},
-          {"p10", QuantileJson(figures.p10, single)}};
-}
-
-Json ProportionJson(const Proportion& p) {
-  return {{"count", p.count},
-          {"share", Real(p.share)},
-          {"lower", Real(p.lower)},
-          {"upper", Real(p.upper)}};
-}
 
 Json RateJson(const RunResults& r) {
   const RunAnalysis& a = r.analysis;
@@ -378,7 +324,7 @@ Json InputsJson(const ProjectInputs& inputs) {
 
 }  // namespace
 
-std::string JsonText(const RunResults& results, const char* version) {
+Json RunJson(const RunResults& results, const char* version) {
   const Project& project = results.project;
   const ProjectRun& run = results.run;
   const RunAnalysis& analysis = results.analysis;
@@ -417,7 +363,11 @@ std::string JsonText(const RunResults& results, const char* version) {
   if (analysis.ranked) root["precision"] = PrecisionJson(analysis.precision);
   if (analysis.decision) root["metrics"] = MetricsJson(*analysis.decision);
   root["impossible_draws"] = ImpossibleJson(analysis);
-  return root.dump(2) + "\n";
+  return root;
+}
+
+std::string JsonText(const RunResults& results, const char* version) {
+  return JsonDocument(RunJson(results, version));
 }
 
 }  // namespace kestrune

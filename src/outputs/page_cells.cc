@@ -40,10 +40,6 @@ std::string IntervalText(const QuantileData& q, int decimals) {
   return IntervalText(q.interval, decimals);
 }
 
-std::string PercentText(double share) {
-  return FormatSignificant(100 * share, 2) + " %";
-}
-
 int64_t FieldCount(const PageData& data) {
   return data.fields ? static_cast<int64_t>(data.fields->rows.size()) : 1;
 }

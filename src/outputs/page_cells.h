@@ -33,9 +33,6 @@ std::string FigureText(double value, int decimals);
 std::string IntervalText(const std::optional<Interval>& interval, int decimals);
 std::string IntervalText(const QuantileData& q, int decimals);
 
-// A share as a percentage with two significant digits: "27 %", "0.37 %".
-std::string PercentText(double share);
-
 // The well fields whose realisations the page's figures hold: 1 for a
 // run, K for a study over K fields.
 int64_t FieldCount(const PageData& data);

@@ -28,14 +28,10 @@ std::string QuantileWords(const char* name, const QuantileFigure& q) {
   return text;
 }
 
-std::string Percent(double share) {
-  return FormatSignificant(100 * share, 2) + " %";
-}
-
 // "2.7 %, 95 % 2.3 to 3.2 %".
 std::string ShareWords(const Proportion& p) {
-  return Percent(p.share) + ", 95 % " + FormatSignificant(100 * p.lower, 2) +
-         " to " + Percent(p.upper);
+  return PercentText(p.share) + ", 95 % " + PercentDigits(p.lower) + " to " +
+         PercentText(p.upper);
 }
 
 // A figure to `decimals`, with its interval when it has one: "58.3 (95 %
@@ -81,7 +77,7 @@ std::string NoRateLine(const RunAnalysis& a) {
 
 std::string ValueLine(const DecisionFigures& d) {
   std::string line =
-      "NPV at " + Percent(d.discount_rate) + ": P50 " +
+      "NPV at " + PercentText(d.discount_rate) + ": P50 " +
       FigureWords(d.npv.quantiles.p50, 1) +
       " million USD; P(NPV < 0) = " + ShareWords(d.npv_below_zero) + ".";
   if (d.levelised_cost.counted > 0) {
@@ -90,12 +86,12 @@ std::string ValueLine(const DecisionFigures& d) {
   }
   line += " Payback: P50 " + FigureWords(d.payback.quantiles.p50, 1) +
           " years from the start; never in " +
-          Percent(d.never_paid_back.share) + ".";
+          PercentText(d.never_paid_back.share) + ".";
   return line;
 }
 
 std::string HurdleLine(const DecisionFigures& d) {
-  std::string line = "P(rate of return < " + Percent(d.hurdle) +
+  std::string line = "P(rate of return < " + PercentText(d.hurdle) +
                      ") = " + ShareWords(d.below_hurdle) +
                      ". The worst tenth of the realisations averages ";
   if (d.rate_shortfall) {
@@ -113,7 +109,7 @@ std::string SplitWords(const std::optional<VarianceSplit>& split,
   if (!split)
     return std::string("the share of ") + figure +
            "'s variance between the fields cannot be told";
-  return Percent(split->share) + " of the variance of " + figure +
+  return PercentText(split->share) + " of the variance of " + figure +
          " lies between the fields";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "project/project_fixture_testutil.h"
 #include "textio/scratch_dir_testutil.h"
 
 namespace kestrune {
@@ -13,57 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The 49 records of a valid project file; record r is lines[r - 1].
+// The 49 records of a valid project file with the example's capacity
+// factor; record r is lines[r - 1].
 std::vector<std::string> ExampleLines() {
-  return {"Test project",
-          "capacity, steam, deadline, penalty, deduct",
-          "55 7.5 48 0.1 0.3",
-          "Schedule",
-          "preparation months",
-          "18 24 30",
-          "preparation cost",
-          "-8 -10 -12",
-          "well factor",
-          "0.8",
-          "well output MW",
-          "4 6 8",
-          "steam fraction",
-          "0.2 0.25 0.3",
-          "reinjection t/h",
-          "200 300 400",
-          "drilling months",
-          "1.5 2 3",
-          "well cost",
-          "-2.5 -3 -3.5",
-          "not used",
-          "10",
-          "Power plant",
-          "construction months",
-          "20 24 30",
-          "plant cost",
-          "-60 -70 -85",
-          "Economics",
-          "life",
-          "30",
-          "capacity factor",
-          "0.85 0.9 0.95",
-          "price escalation",
-          "0 0.01 0.02",
-          "O&M escalation",
-          "0.02 0.03 0.04",
-          "price USD/kWh",
-          "0.04 0.05 0.06",
-          "O&M cost",
-          "2 2.5 3",
-          "Simulation",
-          "realisations",
-          "1000",
-          "classes",
-          "20",
-          "rate interval",
-          "0.05 0.25",
-          "accuracy",
-          "0.0001"};
+  std::vector<std::string> lines = CleanProjectLines();
+  lines[31] = "0.85 0.9 0.95";
+  return lines;
 }
 
 std::string Join(const std::vector<std::string>& lines, const char* end) {

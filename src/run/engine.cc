@@ -368,8 +368,21 @@ void Pipeline::Work(bool caller) {
 
 RunEnd Pipeline::Run() {
   std::vector<std::thread> workers;
-  for (int t = 1; t < settings_.threads; ++t) {
-    workers.emplace_back([this] { Work(/*caller=*/false); });
+  try {
+    workers.reserve(static_cast<size_t>(settings_.threads - 1));
+    for (int t = 1; t < settings_.threads; ++t) {
+      workers.emplace_back([this] { Work(/*caller=*/false); });
+    }
+  } catch (...) {
+    // A thread the system refuses (or no room to note it) ends the run;
+    // the threads already started see that and leave before it goes on.
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = std::current_exception();
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers) worker.join();
+    throw;
   }
   Work(/*caller=*/true);
   for (std::thread& worker : workers) worker.join();

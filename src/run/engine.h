@@ -160,7 +160,9 @@ struct RunEnd {
 // widened. Returns how the run ended. Ends the run by throwing ProgramEnd where
 // the model does (a year outside the record, a make-up batch beyond 10000
 // wells), after the events of every earlier realisation. `log`, when given, is
-// filled for every realisation kept.
+// filled for every realisation kept. A thread the system refuses to start ends
+// the run with its std::system_error, and storage that cannot be had with
+// std::bad_alloc, once every thread started has left.
 //
 // Preconditions: the field comes from SizeWellField; outcomes holds at
 // least project.nreal realisations; settings.threads >= 1, batch >= 1.

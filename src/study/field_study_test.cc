@@ -174,5 +174,22 @@ TEST(FieldStudyTest, NotFeasibleEndsTheStudy) {
                                                     "not feasible 1:1"}));
 }
 
+// With as many fields as the generator has states, the streams are one
+// step apart: the first field takes more than that and is named as
+// running into the next. (The study ends after it: its first realisation
+// has no rate, which keeps the test to one field.)
+TEST(FieldStudyTest, AFieldThatTakesMoreThanTheSpacingIsNamed) {
+  Project p = ExampleProject();
+  p.nreal = 5;
+  p.r1 = p.r2 = 0.2f;
+  Log events;
+  FieldStudy study =
+      RunFields(p, 1, kMaxFieldCount, events, Threads(1), Everything());
+  EXPECT_EQ(study.spacing, 1);
+  ASSERT_EQ(study.fields.size(), 1u);
+  EXPECT_GT(study.fields[0].run.generator_steps, 1);
+  EXPECT_EQ(study.overlapping, std::vector<int32_t>{1});
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -35,11 +35,11 @@ std::string OsText(int err) { return std::strerror(err); }
 struct Io::FileUnit {
   int number = 0;
   std::string name;
-  int fd = -1;
+  int fd = -1;  // -1: the unit reads bytes served in memory
   bool read_only = false;
   bool cut = false;  // the file has been cut after its first new record
   std::string pending;
-  std::unique_ptr<FdSource> source;
+  std::unique_ptr<ByteSource> source;
   std::unique_ptr<RecordReader> reader;
 };
 
@@ -53,7 +53,7 @@ Io::Io(ByteSource& console_in, ByteSink& console_out, ByteSink& console_err,
 Io::~Io() {
   for (auto& [number, file] : files_) {
     Flush(*file);
-    ::close(file->fd);
+    if (file->fd >= 0) ::close(file->fd);
   }
 }
 
@@ -193,6 +193,16 @@ void Io::Open(int unit, std::string_view name_field, OpenStatus status,
     }
   }
   Close(unit, line);
+  if (status == OpenStatus::kOld && served_ && name == served_->first) {
+    auto file = std::make_unique<FileUnit>();
+    file->number = unit;
+    file->name = name;
+    file->read_only = true;
+    file->source = std::make_unique<StringSource>(served_->second);
+    file->reader = std::make_unique<RecordReader>(*file->source, record_limit_);
+    files_[unit] = std::move(file);
+    return;
+  }
   auto fail = [&](int err) {
     throw ProgramEnd::RunTimeError(Cause::kOpen, Locus::Open(line, name),
                                    OsText(err));
@@ -251,7 +261,7 @@ void Io::Close(int unit, int line) {
   std::unique_ptr<FileUnit> file = std::move(it->second);
   files_.erase(it);
   int err = Flush(*file);
-  ::close(file->fd);
+  if (file->fd >= 0) ::close(file->fd);
   if (err != 0) {
     throw ProgramEnd::RunTimeError(
         Cause::kWrite, Locus::OnUnit(line, unit, file->name), OsText(err));
@@ -265,7 +275,7 @@ int Io::CloseAll(int* failed_unit, std::string* failed_file) {
     std::unique_ptr<FileUnit> file = std::move(it->second);
     files_.erase(it);
     int err = Flush(*file);
-    ::close(file->fd);
+    if (file->fd >= 0) ::close(file->fd);
     if (err != 0 && first_err == 0) {
       first_err = err;
       *failed_unit = file->number;

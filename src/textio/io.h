@@ -18,9 +18,11 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textio/channel.h"
 #include "textio/format.h"
@@ -133,6 +135,13 @@ class Io : public RecordOutput {
   // from the command line, not from a fixed-length field).
   void set_names_as_given(bool as_given) { names_as_given_ = as_given; }
 
+  // An Open of `name` with status kOld reads `bytes` instead of a file (a
+  // scripted run reads its project from standard input, read whole
+  // beforehand, under the name "-").
+  void ServeFile(std::string name, std::string bytes) {
+    served_.emplace(std::move(name), std::move(bytes));
+  }
+
  private:
   struct FileUnit;
 
@@ -158,6 +167,7 @@ class Io : public RecordOutput {
   std::map<int, std::unique_ptr<FileUnit>> files_;
   int64_t record_limit_ = RecordReader::kDefaultRecordLimit;
   bool names_as_given_ = false;
+  std::optional<std::pair<std::string, std::string>> served_;
 };
 
 }  // namespace kestrune

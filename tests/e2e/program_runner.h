@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,14 +108,22 @@ inline int OpenCaseStdin(const fs::path& dir, pid_t* feeder) {
   return ends[0];
 }
 
+// The program under test: the one built beside the tests, or the one that
+// KESTRUNE_E2E_PROGRAM names (to see an older build fail the tests of the
+// faults it had).
+inline const char* ProgramPath() {
+  const char* other = std::getenv("KESTRUNE_E2E_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : KESTRUNE_BINARY;
+}
+
 // Replaces this (child) process by the program with `args`.
 [[noreturn]] inline void ExecProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
+  std::vector<char*> argv{const_cast<char*>(ProgramPath())};
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  ::execv(KESTRUNE_BINARY, argv.data());
+  ::execv(ProgramPath(), argv.data());
   _exit(127);
 }
 

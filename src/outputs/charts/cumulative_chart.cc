@@ -55,9 +55,8 @@ std::pair<double, double> Span(const std::vector<CumulativeRange>& years) {
 std::string NeverText(const ShareData& never, int64_t realisations) {
   return "Never pays back within its years: " + FormatCount(never.count) +
          " of " + RealisationsText(realisations) + " (" +
-         FormatSignificant(100 * never.share, 2) + " %; 95 % " +
-         FormatSignificant(100 * never.lower, 2) + " to " +
-         FormatSignificant(100 * never.upper, 2) + " %)";
+         PercentDigits(never.share) + " %; 95 % " + PercentDigits(never.lower) +
+         " to " + PercentDigits(never.upper) + " %)";
 }
 
 // "payback P50 12.3" and the like over each payback that comes within

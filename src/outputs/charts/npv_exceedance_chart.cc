@@ -68,9 +68,8 @@ Ticks ValueTicks(const DecisionData& d) {
 }
 
 std::string LossText(const ShareData& loss) {
-  return "P(NPV < 0) = " + FormatSignificant(100 * loss.share, 2) + " % (" +
-         FormatSignificant(100 * loss.lower, 2) + " to " +
-         FormatSignificant(100 * loss.upper, 2) + " %)";
+  return "P(NPV < 0) = " + PercentDigits(loss.share) + " % (" +
+         PercentDigits(loss.lower) + " to " + PercentDigits(loss.upper) + " %)";
 }
 
 // The loss label over 0, then "P90 -14.9" and the like over each finite

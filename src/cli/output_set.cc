@@ -1,0 +1,332 @@
+#include "cli/output_set.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "cli/interruption.h"
+
+namespace kestrune {
+namespace {
+
+using Kind = OutputTarget::Kind;
+
+constexpr char kTemporaryPrefix[] = ".kestrune-";
+constexpr size_t kCopyBlock = 1 << 16;
+
+// Six characters a file name can hold, from the system's random source (or
+// from the clock and the process number, should that fail).
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[6];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) !=
+      static_cast<ssize_t>(sizeof bytes)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t mix = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+                   static_cast<uint64_t>(::getpid());
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix = (mix >> 8) | (mix << 56);
+    }
+  }
+  std::string suffix;
+  for (unsigned char b : bytes) suffix += kAlphabet[b % (sizeof kAlphabet - 1)];
+  return suffix;
+}
+
+// Closes `fd`, keeping the first refusal.
+int CloseKeeping(int fd, int err) {
+  if (::close(fd) != 0 && err == 0) return errno;
+  return err;
+}
+
+// Copies the `length` bytes of `from` to the start of `to`.
+int CopyBytes(int from, int to, off_t length) {
+  std::string block(kCopyBlock, '\0');
+  for (off_t at = 0; at < length;) {
+    ssize_t got = ::pread(from, block.data(), block.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return EIO;  // the temporary file shrank
+    for (ssize_t put = 0; put < got;) {
+      ssize_t n = ::pwrite(to, block.data() + put,
+                           static_cast<size_t>(got - put), at + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      put += n;
+    }
+    at += got;
+  }
+  return 0;
+}
+
+}  // namespace
+
+struct OutputSet::Entry {
+  std::string option;  // "--json"
+  std::string what;    // "" or "report file "
+  std::string name;    // as given
+  OutputTarget target;
+  std::string temporary;  // while the temporary file exists
+  int fd = -1;            // the temporary file, until it is written
+  std::optional<RemovedOnSignal> removal;
+  Content content;
+  bool exchanged = false;  // its name holds the old file (step 4)
+
+  bool has_temporary() const {
+    return target.kind == Kind::kReplace || target.kind == Kind::kInPlace;
+  }
+  void RemoveTemporary() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    removal.reset();
+    temporary.clear();
+  }
+  // The temporary file now has the name, or is gone.
+  void Placed() {
+    removal.reset();
+    temporary.clear();
+  }
+};
+
+OutputSet::OutputSet(ByteSink& standard_output,
+                     std::optional<FileId> standard_output_file)
+    : standard_output_(standard_output),
+      standard_output_file_(standard_output_file) {}
+
+OutputSet::~OutputSet() {
+  for (auto& entry : entries_) entry->RemoveTemporary();
+}
+
+bool OutputSet::Fail(const Entry& entry, int refusal) {
+  error_ =
+      "cannot write " + entry.what + entry.name + ": " + RefusalText(refusal);
+  return false;
+}
+
+int OutputSet::Add(const std::string& option, const std::string& what,
+                   const std::string& name) {
+  auto entry = std::make_unique<Entry>();
+  entry->option = option;
+  entry->what = what;
+  entry->name = name;
+  int refusal = FindOutputTarget(name, standard_output_file_, &entry->target);
+  if (refusal == 0 && entry->has_temporary()) refusal = MakeTemporary(*entry);
+  if (refusal != 0) {
+    Fail(*entry, refusal);
+    entry->RemoveTemporary();
+    return -1;
+  }
+  entries_.push_back(std::move(entry));
+  return static_cast<int>(entries_.size()) - 1;
+}
+
+int OutputSet::MakeTemporary(Entry& entry) {
+  const std::string& folder = entry.target.folder;
+  std::string start =
+      (folder == "." ? std::string() : folder + "/") + kTemporaryPrefix;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = start + RandomSuffix();
+    // 0666: the system takes the umask off, as for any new file.
+    int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      entry.temporary = std::move(name);
+      entry.fd = fd;
+      entry.removal.emplace(entry.temporary.c_str());
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+bool OutputSet::CheckDistinct(const std::string& project_name,
+                              const std::optional<FileId>& project) {
+  for (const auto& entry : entries_) {
+    if (project && entry->target.id == project) {
+      error_ = entry->option + " " + entry->name + " names the project file " +
+               project_name;
+      return false;
+    }
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t j = i + 1; j < entries_.size(); ++j) {
+      const Entry& a = *entries_[i];
+      const Entry& b = *entries_[j];
+      if (a.target.SameFileAs(b.target)) {
+        error_ = a.option + " " + a.name + " and " + b.option + " " + b.name +
+                 " name the same file";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool OutputSet::to_standard_output(int output) const {
+  return entries_[static_cast<size_t>(output)]->target.kind ==
+         Kind::kStandardOutput;
+}
+
+void OutputSet::SetContent(int output, Content content) {
+  entries_[static_cast<size_t>(output)]->content = std::move(content);
+}
+
+int OutputSet::WriteTemporary(Entry& entry) {
+  FdSink sink(entry.fd);
+  int err = entry.content(sink);
+  const OutputTarget& target = entry.target;
+  if (err == 0 && target.kind == Kind::kReplace && target.exists) {
+    // The file keeps its owner where that may be given (as root) and its
+    // mode; ownership goes first, since it may clear the set-id bits.
+    struct stat now;
+    if (::fstat(entry.fd, &now) == 0 &&
+        (now.st_uid != target.st.st_uid || now.st_gid != target.st.st_gid)) {
+      (void)!::fchown(entry.fd, target.st.st_uid, target.st.st_gid);
+    }
+    if (::fchmod(entry.fd, target.st.st_mode & 07777) != 0) err = errno;
+  }
+  if (err == 0 && ::fsync(entry.fd) != 0) err = errno;
+  err = CloseKeeping(entry.fd, err);
+  entry.fd = -1;
+  return err;
+}
+
+int OutputSet::WriteDirect(Entry& entry) {
+  if (entry.target.kind == Kind::kStandardOutput) {
+    return entry.content(standard_output_);
+  }
+  // A FIFO waits here for its reader.
+  int fd = ::open(entry.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  FdSink sink(fd);
+  return CloseKeeping(fd, entry.content(sink));
+}
+
+int OutputSet::WriteInPlace(Entry& entry) {
+  int from = ::open(entry.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return errno;
+  struct stat st;
+  int err = ::fstat(from, &st) == 0 ? 0 : errno;
+  // Beyond the file-size limit the copy would stop half way: refused
+  // before the file is touched.
+  rlimit size_limit{};
+  if (err == 0 && ::getrlimit(RLIMIT_FSIZE, &size_limit) == 0 &&
+      size_limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(st.st_size) > size_limit.rlim_cur) {
+    err = EFBIG;
+  }
+  int to = -1;
+  if (err == 0) {
+    to = ::open(entry.target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (to < 0) err = errno;
+  }
+  // Space for the new content is had before the old is overwritten, where
+  // the file system can reserve it.
+  if (err == 0 && st.st_size > 0 &&
+      ::fallocate(to, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+    err = errno;
+  }
+  if (err == 0) err = CopyBytes(from, to, st.st_size);
+  if (err == 0 && ::ftruncate(to, st.st_size) != 0) err = errno;
+  if (err == 0 && ::fsync(to) != 0) err = errno;
+  if (to >= 0) err = CloseKeeping(to, err);
+  err = CloseKeeping(from, err);
+  if (err == 0) entry.RemoveTemporary();
+  return err;
+}
+
+bool OutputSet::Commit() {
+  std::vector<Entry*> chosen;
+  for (auto& entry : entries_) {
+    if (entry->content) {
+      chosen.push_back(entry.get());
+    } else {
+      entry->RemoveTemporary();
+    }
+  }
+  for (Entry* entry : chosen) {
+    if (!entry->has_temporary()) continue;
+    if (int err = WriteTemporary(*entry); err != 0) return Fail(*entry, err);
+  }
+  for (Entry* entry : chosen) {
+    if (entry->has_temporary()) continue;
+    if (int err = WriteDirect(*entry); err != 0) return Fail(*entry, err);
+  }
+  for (Entry* entry : chosen) {
+    if (entry->target.kind != Kind::kInPlace) continue;
+    if (int err = WriteInPlace(*entry); err != 0) return Fail(*entry, err);
+  }
+  return PutInPlace();
+}
+
+bool OutputSet::PutInPlace() {
+  const HeldSignals held;
+  std::vector<Entry*> created, exchanged, renamed;
+  // Undoes what was done: a new name goes again, a swapped pair is
+  // swapped back (a plain rename cannot be undone, so those come last).
+  auto fail = [&](Entry& entry, int err) {
+    for (Entry* e : created) ::unlink(e->target.path.c_str());
+    for (Entry* e : exchanged) {
+      ::renameat2(AT_FDCWD, e->temporary.c_str(), AT_FDCWD,
+                  e->target.path.c_str(), RENAME_EXCHANGE);
+      e->exchanged = false;
+    }
+    return Fail(entry, err);
+  };
+  std::vector<Entry*> existing;
+  for (auto& e : entries_) {
+    if (!e->content || e->target.kind != Kind::kReplace) continue;
+    const char* from = e->temporary.c_str();
+    const char* to = e->target.path.c_str();
+    if (e->target.exists) {
+      existing.push_back(e.get());
+    } else if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) ==
+               0) {
+      created.push_back(e.get());
+    } else if (errno == EEXIST) {
+      existing.push_back(e.get());  // made meanwhile by someone else
+    } else if (errno != EINVAL && errno != ENOSYS) {
+      return fail(*e, errno);
+    } else if (::rename(from, to) == 0) {
+      created.push_back(e.get());
+    } else {
+      return fail(*e, errno);
+    }
+  }
+  for (Entry* e : existing) {
+    if (::renameat2(AT_FDCWD, e->temporary.c_str(), AT_FDCWD,
+                    e->target.path.c_str(), RENAME_EXCHANGE) == 0) {
+      e->exchanged = true;
+      exchanged.push_back(e);
+    } else if (errno == EINVAL || errno == ENOSYS || errno == ENOENT) {
+      renamed.push_back(e);  // no swap here, or the old file went meanwhile
+    } else {
+      return fail(*e, errno);
+    }
+  }
+  for (Entry* e : renamed) {
+    if (::rename(e->temporary.c_str(), e->target.path.c_str()) != 0) {
+      return fail(*e, errno);
+    }
+  }
+  for (Entry* e : exchanged) ::unlink(e->temporary.c_str());
+  for (auto* list : {&created, &exchanged, &renamed}) {
+    for (Entry* e : *list) e->Placed();
+  }
+  return true;
+}
+
+}  // namespace kestrune

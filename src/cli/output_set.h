@@ -1,0 +1,93 @@
+// The files a scripted run writes, put in place together or not at all.
+//
+// Every output is checked when it is added, before the run (see
+// output_target.h for what is refused), and a file written through a
+// temporary file gets that file at once, beside it, with a short name
+// (".kestrune-" and six random characters) so that any name its folder
+// takes works. Outputs that name the project file, or the same file as
+// another output, are refused before the run.
+//
+// Commit writes the outputs in this order, and stops at the first refusal:
+//   1. the content of every temporary file, synced to its device;
+//   2. standard output, devices and FIFOs, written as they stand;
+//   3. regular files with several hard links, rewritten in place once their
+//      content is ready (space for it is reserved first);
+//   4. every temporary file renamed over its name, with the signals that
+//      end a run held back; a rename that fails undoes the ones before it
+//      (a file replaced where the system cannot swap two names stays new).
+// A refusal before step 4 leaves every regular file with one link as it
+// was. Whatever way the run ends, no temporary file is left behind (but
+// for a SIGKILL, which no program can see).
+#ifndef KESTRUNE_CLI_OUTPUT_SET_H_
+#define KESTRUNE_CLI_OUTPUT_SET_H_
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/output_target.h"
+#include "textio/channel.h"
+
+namespace kestrune {
+
+class OutputSet {
+ public:
+  // Writes an output's whole content to a sink; returns 0 or the errno of
+  // the refused write.
+  using Content = std::function<int(ByteSink&)>;
+
+  // "-" goes to `standard_output`; `standard_output_file` is the file that
+  // standard output is (written there too when named), if known.
+  OutputSet(ByteSink& standard_output,
+            std::optional<FileId> standard_output_file);
+  // Removes every temporary file not put in place.
+  ~OutputSet();
+  OutputSet(const OutputSet&) = delete;
+  OutputSet& operator=(const OutputSet&) = delete;
+
+  // Adds the output that `option` names `name` ("-": standard output),
+  // checks it and makes its temporary file. `what` words the file in a
+  // refusal ("" or "report file "). Returns the output's number, or -1
+  // with error() set.
+  int Add(const std::string& option, const std::string& what,
+          const std::string& name);
+
+  // Refuses (false, error() set) an output that is the project file
+  // `project`, or the same file as another output.
+  bool CheckDistinct(const std::string& project_name,
+                     const std::optional<FileId>& project);
+
+  bool to_standard_output(int output) const;
+
+  // What Commit writes to `output`.
+  void SetContent(int output, Content content);
+
+  // Writes every output that has content and puts them in place; the
+  // others are dropped, their names left as they were. Returns false with
+  // error() set (see the header's comment for what is then left).
+  bool Commit();
+
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Entry;
+
+  bool Fail(const Entry& entry, int refusal);
+  int MakeTemporary(Entry& entry);
+  int WriteTemporary(Entry& entry);
+  int WriteDirect(Entry& entry);
+  int WriteInPlace(Entry& entry);
+  // Step 4 of Commit.
+  bool PutInPlace();
+
+  ByteSink& standard_output_;
+  std::optional<FileId> standard_output_file_;
+  std::vector<std::unique_ptr<Entry>> entries_;
+  std::string error_;
+};
+
+}  // namespace kestrune
+
+#endif  // KESTRUNE_CLI_OUTPUT_SET_H_

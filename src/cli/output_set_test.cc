@@ -1,0 +1,220 @@
+#include "cli/output_set.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "textio/scratch_dir_testutil.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each case from inside a scratch folder, so that names are short.
+class OutputSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override { fs::current_path(before_); }
+
+  // The names in the folder `in`, with what each holds.
+  static std::map<std::string, std::string> Files(const fs::path& in = ".") {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(in)) {
+      files[entry.path().filename()] = entry.is_symlink() ? "(link)"
+                                       : entry.is_regular_file()
+                                           ? ReadBytes(entry.path())
+                                           : "(other)";
+    }
+    return files;
+  }
+  static OutputSet::Content Text(std::string text) {
+    return
+        [text](ByteSink& sink) { return sink.Write(text.data(), text.size()); };
+  }
+
+  ScratchDir dir_;
+  fs::path before_;
+  StringSink out_;
+};
+
+TEST_F(OutputSetTest, RefusalsComeWhenAnOutputIsAdded) {
+  fs::create_directory("dir");
+  WriteBytes("plain", "x");
+  WriteBytes("read-only", "x");
+  ::chmod("read-only", 0444);
+  ASSERT_EQ(::symlink("loop-b", "loop-a"), 0);
+  ASSERT_EQ(::symlink("loop-a", "loop-b"), 0);
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
+            0);
+  const std::string long_name(256, 'n');
+  const std::pair<std::string, std::string> cases[] = {
+      {"nodir/x", "No such file or directory"},
+      {"plain/x", "Not a directory"},
+      {"dir", "Is a directory"},
+      {"dir/", "Is a directory"},
+      {"missing/", "No such file or directory"},
+      {"plain/", "Not a directory"},
+      {"read-only", "the file is read-only"},
+      {"loop-a", "Too many levels of symbolic links"},
+      {"socket", "not a file that can be written"},
+      {long_name, "File name too long"},
+  };
+  const auto files = Files();
+  for (const auto& [name, why] : cases) {
+    OutputSet outputs(out_, std::nullopt);
+    EXPECT_EQ(outputs.Add("--json", "", name), -1);
+    EXPECT_EQ(outputs.error(), "cannot write " + name + ": " + why);
+    EXPECT_EQ(Files(), files) << name;
+  }
+  ::close(sock);
+}
+
+TEST_F(OutputSetTest, EachFileGetsAShortTemporaryFileBesideIt) {
+  fs::create_directory("sub");
+  OutputSet outputs(out_, std::nullopt);
+  ASSERT_EQ(outputs.Add("--csv", "", "sub/" + std::string(255, 'c')), 0)
+      << outputs.error();
+  auto files = Files("sub");
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files.begin()->first;
+  EXPECT_EQ(name.size(), 16u);
+  EXPECT_EQ(name.substr(0, 10), ".kestrune-");
+}
+
+TEST_F(OutputSetTest, CommitPutsEveryOutputInPlace) {
+  WriteBytes("old.json", "old");
+  ::chmod("old.json", 0640);
+  WriteBytes("linked.csv", "old rows");
+  ASSERT_EQ(::link("linked.csv", "other-name.csv"), 0);
+  ASSERT_EQ(::symlink("old.json", "via-link.json"), 0);
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int json = outputs.Add("--json", "", "via-link.json");
+    const int csv = outputs.Add("--csv", "", "linked.csv");
+    const int html = outputs.Add("--html", "", "new.html");
+    const int report = outputs.Add("--report", "report file ", "-");
+    ASSERT_GE(json, 0);
+    ASSERT_GE(csv, 0);
+    ASSERT_GE(html, 0);
+    ASSERT_TRUE(outputs.to_standard_output(report));
+    outputs.SetContent(json, Text("{}"));
+    outputs.SetContent(csv, Text("a,b"));
+    outputs.SetContent(html, Text("<p>"));
+    outputs.SetContent(report, Text("report"));
+    ASSERT_TRUE(outputs.Commit()) << outputs.error();
+  }
+  EXPECT_EQ(Files(),
+            (std::map<std::string, std::string>{{"new.html", "<p>"},
+                                                {"old.json", "{}"},
+                                                {"via-link.json", "(link)"},
+                                                {"linked.csv", "a,b"},
+                                                {"other-name.csv", "a,b"}}));
+  EXPECT_EQ(out_.data(), "report");
+  EXPECT_TRUE(fs::is_symlink("via-link.json"));
+  EXPECT_TRUE(fs::equivalent("linked.csv", "other-name.csv"));
+  EXPECT_EQ(fs::status("old.json").permissions(), fs::perms::owner_read |
+                                                      fs::perms::owner_write |
+                                                      fs::perms::group_read);
+}
+
+TEST_F(OutputSetTest, ARefusedWriteLeavesEveryOldFileAsItWas) {
+  WriteBytes("a.json", "old a");
+  WriteBytes("b.csv", "old b");
+  const auto files = Files();
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int a = outputs.Add("--json", "", "a.json");
+    const int b = outputs.Add("--csv", "", "b.csv");
+    const int c = outputs.Add("--html", "", "c.html");
+    outputs.SetContent(a, Text("new a"));
+    outputs.SetContent(b, [](ByteSink& sink) {
+      (void)sink.Write("half", 4);
+      return EIO;
+    });
+    outputs.SetContent(c, Text("new c"));
+    EXPECT_FALSE(outputs.Commit());
+    EXPECT_EQ(outputs.error(), "cannot write b.csv: Input/output error");
+  }
+  EXPECT_EQ(Files(), files);
+}
+
+TEST_F(OutputSetTest, AnOutputWithoutContentIsDropped) {
+  WriteBytes("kept.json", "old");
+  const auto files = Files();
+  {
+    OutputSet outputs(out_, std::nullopt);
+    ASSERT_EQ(outputs.Add("--json", "", "kept.json"), 0);
+    ASSERT_EQ(outputs.Add("--csv", "", "never.csv"), 1);
+    EXPECT_TRUE(outputs.Commit());
+  }
+  EXPECT_EQ(Files(), files);
+}
+
+TEST_F(OutputSetTest, StandardOutputsOwnFileIsWrittenThere) {
+  WriteBytes("captured", "");
+  struct stat st;
+  ASSERT_EQ(::stat("captured", &st), 0);
+  OutputSet outputs(out_, FileId{st.st_dev, st.st_ino});
+  const int json = outputs.Add("--json", "", "captured");
+  ASSERT_TRUE(outputs.to_standard_output(json));
+  outputs.SetContent(json, Text("{}"));
+  ASSERT_TRUE(outputs.Commit());
+  EXPECT_EQ(out_.data(), "{}");
+  EXPECT_EQ(ReadBytes("captured"), "");
+}
+
+TEST_F(OutputSetTest, SameFileUnderOtherNames) {
+  fs::create_directories("real/sub");
+  ASSERT_EQ(::symlink("real", "linked"), 0);
+  WriteBytes("there", "x");
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"o", "./o", true},
+      {"o", "real/../o", true},
+      {"real/o", "linked/o", true},  // through a folder's link
+      {"real/o", "real/sub/../o", true},
+      {"there", "./there", true},
+      {"o", "p", false},
+      {"real/o", "o", false},
+      {"-", "o", false},
+  };
+  for (const Case& c : cases) {
+    OutputSet outputs(out_, std::nullopt);
+    ASSERT_GE(outputs.Add("--csv", "", c.a), 0) << c.a;
+    ASSERT_GE(outputs.Add("--json", "", c.b), 0) << c.b;
+    EXPECT_EQ(outputs.CheckDistinct("p.dat", std::nullopt), !c.same)
+        << c.a << " " << c.b;
+    if (c.same) {
+      EXPECT_EQ(outputs.error(),
+                "--csv " + c.a + " and --json " + c.b + " name the same file");
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(::stat("there", &st), 0);
+  OutputSet outputs(out_, std::nullopt);
+  ASSERT_GE(outputs.Add("--report", "", "./there"), 0);
+  EXPECT_FALSE(outputs.CheckDistinct("there", FileId{st.st_dev, st.st_ino}));
+  EXPECT_EQ(outputs.error(), "--report ./there names the project file there");
+}
+
+}  // namespace
+}  // namespace kestrune

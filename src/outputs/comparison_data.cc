@@ -1,0 +1,240 @@
+#include "outputs/comparison_data.h"
+
+#include <cmath>
+#include <string>
+
+#include "outputs/comparison_text.h"
+#include "outputs/json_tree.h"
+#include "outputs/number_text.h"
+
+namespace kestrune {
+namespace {
+
+Json MeanIntervalJson(const std::optional<MeanInterval>& i) {
+  if (!i) return nullptr;
+  return {{"lower", Real(i->lower)},
+          {"upper", Real(i->upper)},
+          {"standard_error", Real(i->standard_error)},
+          {"factor", Real(i->factor)}};
+}
+
+Json DifferenceJson(const Difference& d, bool over_fields) {
+  Json j;
+  if (d.paired) {
+    j["method"] =
+        over_fields
+            ? "paired: B - A of each realisation; the mean's interval and "
+              "the quantiles' treat the well fields as independent clusters"
+            : "paired: B - A of each realisation; Student's t interval of "
+              "the mean, order-statistic intervals of the quantiles, an "
+              "exact interval of the share in which B does better";
+    j["realisations"] = d.counted;
+    j["mean"] = Real(d.mean);
+    j["mean_interval"] = MeanIntervalJson(d.mean_interval);
+    Json three = ThreeJson(d.quantiles, false);
+    for (auto& [key, value] : three.items()) j[key] = value;
+    j["better"] = d.better ? ProportionJson(*d.better) : Json(nullptr);
+    return j;
+  }
+  j["method"] =
+      over_fields
+          ? "independent samples: the P50s' 95 % half-widths combined as "
+            "sqrt(hA^2 + hB^2); the means' difference with the two "
+            "standard errors between well fields combined"
+          : "independent samples: the P50s' 95 % half-widths combined as "
+            "sqrt(hA^2 + hB^2); Welch's interval of the means' difference";
+  j["p50_difference"] =
+      d.p50_difference ? Real(*d.p50_difference) : Json(nullptr);
+  j["p50_half_width"] =
+      d.p50_half_width ? Real(*d.p50_half_width) : Json(nullptr);
+  j["mean"] = Real(d.mean);
+  j["mean_interval"] = MeanIntervalJson(d.mean_interval);
+  return j;
+}
+
+Json DifferingJson(const std::vector<ChangeRecord>& differing) {
+  Json list = Json::array();
+  for (const ChangeRecord& d : differing) {
+    list.push_back({{"name", d.quantity->name},
+                    {"unit", d.quantity->unit},
+                    {"first", ValueText(*d.quantity, d.before)},
+                    {"value", ValueText(*d.quantity, d.after)}});
+  }
+  return list;
+}
+
+// A figure of a CSV row: empty when it does not exist.
+std::string Cell(double value) {
+  return std::isfinite(value) ? ShortestDecimal(value) : "";
+}
+
+// A rate of return, a single-precision result held in double: its shortest
+// decimal as a single.
+std::string RateCell(double value) {
+  return std::isfinite(value) ? ShortestDecimal(static_cast<float>(value)) : "";
+}
+
+// A field of text, quoted when it holds a comma, a quote or a line end.
+std::string TextCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string AlternativeHeader() {
+  return "alternative,project,paired_with_first,production_wells,"
+         "rate_of_return_p90,rate_of_return_p50,rate_of_return_p50_lower,"
+         "rate_of_return_p50_upper,rate_of_return_p10,without_rate_share,"
+         "npv_p50_musd,npv_below_zero_share,levelised_cost_p50_usd_per_kwh,"
+         "payback_p50_years,below_hurdle_share,rate_difference_mean,"
+         "rate_difference_p50,rate_better_share,npv_difference_mean_musd,"
+         "npv_difference_p50_musd,npv_better_share\r\n";
+}
+
+std::string AlternativeRow(const ComparisonResults& r, std::size_t i) {
+  const ComparedAlternative& alt = r.alternatives[i];
+  const RunAnalysis& a = alt.results.analysis;
+  std::string row =
+      TextCell(alt.name) + "," + TextCell(alt.results.project_path) + ",";
+  const AlternativeComparison* c = i > 0 ? &r.comparisons[i - 1] : nullptr;
+  if (c != nullptr) row += c->pairing.paired ? "yes" : "no";
+  row += "," + std::to_string(alt.results.run.field.nprod);
+  const double nan = std::nan("");
+  const RateFigures& q = a.rates;
+  const bool ranked = a.ranked;
+  const auto& i50 = q.p50.interval;
+  for (double v :
+       {ranked ? q.p90.value : nan, ranked ? q.p50.value : nan,
+        ranked && i50 ? i50->lower : nan, ranked && i50 ? i50->upper : nan,
+        ranked ? q.p10.value : nan}) {
+    row += "," + RateCell(v);
+  }
+  row += "," + Cell(a.no_rate.share);
+  const DecisionFigures* d = a.decision ? &*a.decision : nullptr;
+  for (double v :
+       {d ? d->npv.quantiles.p50.value : nan, d ? d->npv_below_zero.share : nan,
+        d && d->levelised_cost.counted > 0
+            ? d->levelised_cost.quantiles.p50.value
+            : nan,
+        d ? d->payback.quantiles.p50.value : nan,  // empty: never
+        d ? d->below_hurdle.share : nan}) {
+    row += "," + Cell(v);
+  }
+  auto against = [&](const Difference* diff) {
+    if (diff == nullptr) return std::string(",,");
+    return Cell(diff->mean) + "," +
+           (diff->paired && diff->counted > 0 ? Cell(diff->quantiles.p50.value)
+                                              : std::string()) +
+           "," + (diff->better ? Cell(diff->better->share) : std::string());
+  };
+  row += "," + against(c ? &c->rate : nullptr);
+  row += "," + against(c && c->npv ? &*c->npv : nullptr);
+  return row + "\r\n";
+}
+
+}  // namespace
+
+std::string ComparisonJsonText(const ComparisonResults& r,
+                               const char* version) {
+  Json root;
+  root["program"] = "kestrune";
+  root["version"] = version;
+  root["seed"] = r.seed;
+  root["fields"] = r.field_count;
+  root["discount_rate"] = r.discount_rate ? Real(*r.discount_rate) : nullptr;
+  root["hurdle"] = Real(r.hurdle);
+  root["keep_going"] = r.keep_going;
+  Json alternatives = Json::array();
+  for (const ComparedAlternative& a : r.alternatives) {
+    alternatives.push_back({{"name", a.name},
+                            {"differing_inputs", DifferingJson(a.differing)},
+                            {"run", RunJson(a.results, version)}});
+  }
+  root["alternatives"] = alternatives;
+  Json comparisons = Json::array();
+  const bool over_fields = r.field_count > 1;
+  for (std::size_t i = 0; i < r.comparisons.size(); ++i) {
+    const AlternativeComparison& c = r.comparisons[i];
+    Json j = {{"alternative", r.alternatives[i + 1].name},
+              {"against", r.alternatives.front().name},
+              {"paired", c.pairing.paired},
+              {"pairing", PairingWords(c.pairing)},
+              {"rate_of_return", DifferenceJson(c.rate, over_fields)}};
+    j["npv_musd"] = c.npv ? DifferenceJson(*c.npv, over_fields) : nullptr;
+    comparisons.push_back(j);
+  }
+  root["comparisons"] = comparisons;
+  return JsonDocument(root);
+}
+
+int WriteComparisonCsv(const ComparisonResults& r, bool per_realisation,
+                       ByteSink& out) {
+  std::string text;
+  if (!per_realisation) {
+    text = AlternativeHeader();
+    for (std::size_t i = 0; i < r.alternatives.size(); ++i) {
+      text += AlternativeRow(r, i);
+    }
+    return out.Write(text.data(), text.size());
+  }
+  text =
+      "alternative,field,realisation,rate_of_return_per_year,npv_musd,"
+      "levelised_cost_usd_per_kwh,payback_years,discounted_payback_years,"
+      "rate_difference_per_year,npv_difference_musd\r\n";
+  constexpr std::size_t kBlock = 1 << 16;
+  const std::vector<const ProjectRun*> firsts =
+      r.alternatives.front().results.runs();
+  for (std::size_t i = 0; i < r.alternatives.size(); ++i) {
+    const ComparedAlternative& alt = r.alternatives[i];
+    const std::string name = TextCell(alt.name);
+    // Against the first, realisation by realisation, when paired.
+    const bool paired = i > 0 && r.comparisons[i - 1].pairing.paired;
+    const std::vector<const ProjectRun*> runs = alt.results.runs();
+    for (std::size_t f = 0; f < runs.size(); ++f) {
+      const ProjectRun& run = *runs[f];
+      const RealisationLog& log = run.log;
+      for (int32_t k = 1; k <= run.end.completed; ++k) {
+        const float rate = run.outcomes.irr(k);
+        text += name + "," + std::to_string(f + 1) + "," + std::to_string(k) +
+                "," + (std::isinf(rate) ? "" : ShortestDecimal(rate));
+        for (const std::vector<double>* v :
+             {&log.npv, &log.levelised_cost, &log.payback,
+              &log.discounted_payback}) {
+          text += ",";
+          if (static_cast<std::size_t>(k) <= v->size()) {
+            text += Cell((*v)[k - 1]);
+          }
+        }
+        text += ",";
+        if (paired) {
+          const ProjectRun& first = *firsts[f];
+          const float a = first.outcomes.irr(k);
+          if (!std::isinf(a) && !std::isinf(rate)) {
+            text += Cell(double{rate} - double{a});
+          }
+          text += ",";
+          if (static_cast<std::size_t>(k) <= log.npv.size() &&
+              static_cast<std::size_t>(k) <= first.log.npv.size()) {
+            text += Cell(log.npv[k - 1] - first.log.npv[k - 1]);
+          }
+        } else {
+          text += ",";
+        }
+        text += "\r\n";
+        if (text.size() >= kBlock) {
+          if (int err = out.Write(text.data(), text.size()); err != 0) {
+            return err;
+          }
+          text.clear();
+        }
+      }
+    }
+  }
+  return out.Write(text.data(), text.size());
+}
+
+}  // namespace kestrune
