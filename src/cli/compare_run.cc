@@ -9,6 +9,7 @@
 
 #include "analysis/run_analysis.h"
 #include "outputs/comparison_data.h"
+#include "outputs/comparison_page.h"
 #include "outputs/comparison_results.h"
 #include "outputs/comparison_text.h"
 #include "project/project_changes.h"
@@ -242,10 +243,14 @@ int ComparisonRun::WriteOutputs() {
                                     std::string(std::strerror(err)));
     }
   }
-  std::string json;
+  std::string json, html;
   if (json_ >= 0) {
     json = ComparisonJsonText(results, Version());
     outputs_->SetContent(json_, TextContent(json));
+  }
+  if (html_ >= 0) {
+    html = ComparisonPage(results, Version());
+    outputs_->SetContent(html_, TextContent(html));
   }
   if (csv_ >= 0) {
     const bool per_realisation = options_.csv_per_realisation;
@@ -259,9 +264,6 @@ int ComparisonRun::WriteOutputs() {
 
 int ComparisonRun::Run() {
   if (int status = ReadAlternatives(); status != kExitDone) return status;
-  if (!options_.html.empty()) {
-    return Fail(kExitUsage, "compare: --html is not written yet");
-  }
   if (int status = PrepareOutputs(); status != kExitDone) return status;
   int64_t total = 0;
   for (const auto& a : alternatives_) {

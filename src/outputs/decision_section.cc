@@ -82,11 +82,11 @@ void ValueRows(const PageData& page, const DecisionData& d,
       "mean over the realisations");
   Row(table, "P(NPV < 0)", ShareText(d.npv_below_zero, page.realisations),
       ShareInterval(d.npv_below_zero),
-      "share of the realisations with a loss; exact binomial interval");
+      "share of the realisations with a loss; " + ShareIntervalWords(page));
   Row(table, "P(rate of return < " + RatePercent(d.hurdle) + ")",
       ShareText(d.below_hurdle, page.realisations),
       ShareInterval(d.below_hurdle),
-      "share below the hurdle rate; exact binomial interval");
+      "share below the hurdle rate; " + ShareIntervalWords(page));
   const QuantileData& cost = d.levelised_cost.quantiles[1];
   Row(table, "Levelised cost" + at + ", P50",
       d.levelised_cost.counted > 0
@@ -169,9 +169,9 @@ void DecisionSummarySection(const PageData& data, std::string& page) {
       ". P90, P50 and P10 are the values exceeded with 90 %, 50 % and 10 % "
       "probability: sample quantiles of the realisations (for a cost or a "
       "payback, where less is better, P90 is the favourable end). Every 95 % "
-      "interval on this page is the Monte Carlo error of this run's "
-      "realisations. " +
-      EscapeText(kOneFieldSentence) + "</p>\n";
+      "interval on this page is the Monte Carlo error of " +
+      (data.fields ? "the study's" : "this run's") + " realisations. " +
+      EscapeText(IntervalsSentence(data)) + "</p>\n";
   std::string table = "<table id=\"table-decision\">\n<tr>" +
                       HeaderCell("Figure", false) + HeaderCell("Value") +
                       HeaderCell("95 % interval") +
@@ -186,8 +186,23 @@ void DecisionSummarySection(const PageData& data, std::string& page) {
   page += WideTable(table + "</table>\n") + "</section>\n";
 }
 
+// How the shares' intervals are formed.
+std::string ShareDefinition(const PageData& data) {
+  if (!data.fields) {
+    return "Shares of the realisations, each with its exact "
+           "(Clopper-Pearson) 95 % interval.";
+  }
+  return "Shares of the pooled realisations, each with a 95 % interval from "
+         "how the " +
+         std::to_string(FieldCount(data)) +
+         " fields' own shares spread about the pooled share (the standard "
+         "error between the fields as clusters, with Student's factor for "
+         "one degree of freedom fewer than the fields).";
+}
+
 // What each decision figure is, at the discount rate `at` ("10 %").
-void Definitions(const std::string& at, std::string& page) {
+void Definitions(const PageData& data, const std::string& at,
+                 std::string& page) {
   const std::pair<std::string, std::string> terms[] = {
       {"NPV at " + at,
        "The net cash flow of years 1 to the realisation's own last year, "
@@ -219,9 +234,9 @@ void Definitions(const std::string& at, std::string& page) {
            "never when the cumulative flow ends below 0. Quantiles count never "
            "as later than any year."},
       {"P(NPV < 0) and P(rate of return < hurdle)",
-       "Shares of the realisations, each with its exact (Clopper-Pearson) "
-       "95 % interval. A realisation without a rate of return counts as "
-       "below any hurdle; its NPV counts as it is."},
+       ShareDefinition(data) +
+           " A realisation without a rate of return counts as below any "
+           "hurdle; its NPV counts as it is."},
       {"Worst tenth (expected shortfall)",
        "The mean rate of return and the mean NPV of the worst tenth of the "
        "realisations: the ceil(n / 10) lowest of n."},
@@ -249,7 +264,7 @@ void DecisionChartsSection(const PageData& data, std::string& page) {
   const DecisionData& d = *data.decision;
   const std::string at = RatePercent(d.discount_rate);
   page += "<section id=\"value\">\n<h2>Value, payback and cost</h2>\n";
-  Definitions(at, page);
+  Definitions(data, at, page);
   page += Figure(
       "NPV at " + at,
       "The share of the realisations whose NPV exceeds each value, read "
@@ -297,7 +312,7 @@ void DecisionSensitivitySection(const PageData& data, std::string& page) {
       "order of the swing between the two. A payback that never comes "
       "counts as later than any year, and a tenth whose P50 never comes "
       "gets no bar. " +
-      EscapeText(kOneFieldSentence) + "</p>\n";
+      EscapeText(IntervalsSentence(data)) + "</p>\n";
   struct Part {
     const char* heading;
     const char* id;

@@ -8,8 +8,9 @@
 // What the page says of the figures: the headline P90, P50 and P10 are
 // sample quantiles, and the report's interpolated rates are shown as the
 // report's; every interval is the Monte Carlo error of this run's
-// realisations for the one well field the run drew; all money is of the
-// day (nominal).
+// realisations for the one well field the run drew (of a study's
+// realisations pooled over its well fields, the fields taken as
+// independent clusters); all money is of the day (nominal).
 #ifndef KESTRUNE_OUTPUTS_DECISION_SECTION_H_
 #define KESTRUNE_OUTPUTS_DECISION_SECTION_H_
 

@@ -4,12 +4,17 @@
 #include <string_view>
 
 #include "outputs/charts/cash_flow_chart.h"
+#include "outputs/charts/chart_kit.h"
 #include "outputs/charts/convergence_chart.h"
+#include "outputs/charts/field_exceedance_chart.h"
 #include "outputs/charts/rate_histogram_chart.h"
 #include "outputs/charts/tornado_chart.h"
 #include "outputs/decision_section.h"
+#include "outputs/fields_section.h"
 #include "outputs/figure_text.h"
+#include "outputs/inputs_section.h"
 #include "outputs/page_cells.h"
+#include "outputs/page_style.h"
 #include "outputs/precision_text.h"
 #include "outputs/svg.h"
 
@@ -20,97 +25,6 @@ namespace {
 // report's rates, so that intervals a few thousandths wide show.
 constexpr int kPrecisionDecimals = 4;
 
-const char kStyle[] = R"(
-body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif;
-  color: #1a1a1a; background: #fff; margin: 0 auto; max-width: 1000px;
-  padding: 12px 24px 40px; line-height: 1.45; font-size: 15px; }
-h1 { font-size: 24px; margin: 12px 0 8px; }
-h2 { font-size: 19px; margin: 32px 0 8px; padding-bottom: 3px;
-  border-bottom: 1px solid #999; }
-h3 { font-size: 15px; margin: 12px 0 4px; }
-table { border-collapse: collapse; margin: 6px 0 14px;
-  font-variant-numeric: tabular-nums; }
-th, td { border: 1px solid #bbb; padding: 2px 10px; vertical-align: top; }
-th { background: #eee; text-align: left; }
-.num { text-align: right; white-space: nowrap; }
-.tables { display: flex; flex-wrap: wrap; gap: 8px 32px;
-  align-items: flex-start; }
-.note { border-left: 4px solid #777; background: #f2f2f2;
-  padding: 8px 12px; }
-.chart { display: block; width: 100%; max-width: 960px; height: auto;
-  margin: 8px 0; }
-.chart text { fill: #1a1a1a; }
-.tick { font-size: 12px; }
-.axis-title { font-size: 14px; }
-.label, .legend { font-size: 13px; }
-.label { paint-order: stroke; stroke: #fff; stroke-width: 4px;
-  stroke-linejoin: round; }
-.axis { stroke: #333; stroke-width: 1; }
-.grid { stroke: #e0e0e0; stroke-width: 1; }
-.zero { stroke: #333; stroke-width: 1.5; }
-.band { fill: #9dbbe0; fill-opacity: 0.6; stroke: none; }
-.mean { fill: none; stroke: #1f4e79; stroke-width: 2; }
-.mean-dot { fill: #1f4e79; }
-.reported { fill: none; stroke: #c05a00; stroke-width: 2;
-  stroke-dasharray: 7 4; }
-.construction { fill: url(#cash-flow-hatch); stroke: none; }
-.hatch-line { stroke: #c4c4c4; stroke-width: 2; }
-.mark-commissioning { stroke: #2d6a2d; stroke-width: 2.5; }
-.mark-makeup { stroke: #6b2f80; stroke-width: 2; stroke-dasharray: 2 3; }
-.bar { fill: #c8d8ea; stroke: #4a6f96; stroke-width: 1; }
-.exceedance { fill: none; stroke: #111; stroke-width: 2; }
-.exc-dot { fill: #fff; stroke: #111; stroke-width: 1.5; }
-.p-line, .p50-line { stroke: #b00000; stroke-width: 1.5;
-  stroke-dasharray: 6 3; }
-.p-dot { fill: #b00000; }
-.low-bar { fill: #dcdcdc; stroke: #555; stroke-width: 1; }
-.whisker { stroke: #111; stroke-width: 1.5; }
-.high-bar { stroke: #1f4e79; stroke-width: 1; }
-#chart-tornado .high-bar { fill: url(#chart-tornado-hatch); }
-#chart-tornado-npv .high-bar { fill: url(#chart-tornado-npv-hatch); }
-#chart-tornado-levelised-cost .high-bar {
-  fill: url(#chart-tornado-levelised-cost-hatch); }
-#chart-tornado-payback .high-bar {
-  fill: url(#chart-tornado-payback-hatch); }
-.hatch-line-dark { stroke: #1f4e79; stroke-width: 3; }
-.series-p90 { fill: none; stroke: #6b2f80; stroke-width: 2;
-  stroke-dasharray: 9 4; }
-.series-p50 { fill: none; stroke: #1f4e79; stroke-width: 2.5; }
-.series-p10 { fill: none; stroke: #c05a00; stroke-width: 2;
-  stroke-dasharray: 2 3; }
-.dot-p90 { fill: #fff; stroke: #6b2f80; stroke-width: 1.5; }
-.dot-p50 { fill: #1f4e79; }
-.dot-p10 { fill: #c05a00; }
-.cband-p90 { fill: #6b2f80; fill-opacity: 0.15; }
-.cband-p50 { fill: #1f4e79; fill-opacity: 0.2; }
-.cband-p10 { fill: #c05a00; fill-opacity: 0.15; }
-.loss-line { stroke: #b00000; stroke-width: 3; stroke-dasharray: 3 2; }
-.loss-dot { fill: #b00000; stroke: #fff; stroke-width: 1; }
-.fan-band { fill: #9dbbe0; fill-opacity: 0.6; stroke: #4a6f96;
-  stroke-width: 1; stroke-dasharray: 4 3; }
-.fan-median { fill: none; stroke: #1f4e79; stroke-width: 2.5; }
-.fan-dot { fill: #1f4e79; }
-.payback-line { stroke: #2d6a2d; stroke-width: 2; stroke-dasharray: 8 3 2 3; }
-.price-line { stroke: #6b2f80; stroke-width: 3; }
-.wide { max-width: 100%; overflow-x: auto; }
-th.num { white-space: normal; }
-td { overflow-wrap: anywhere; }
-#table-decision th:first-child { min-width: 10em; }
-#table-decision td:last-child { min-width: 14em; }
-dl.definitions dt { font-weight: bold; margin-top: 6px; }
-dl.definitions dd { margin: 0 0 0 20px; }
-@media print {
-  body { max-width: none; padding: 0; font-size: 11pt; }
-  h1, h2, h3 { break-after: avoid; page-break-after: avoid; }
-  h2 + p, h2 + .wide, h3 + p, h3 + .chart, h3 + table, h3 + .wide {
-    break-before: avoid; page-break-before: avoid; }
-  .chart, table, .note, .keep, tr { break-inside: avoid;
-    page-break-inside: avoid; }
-  .wide { overflow: visible; }
-  p { orphans: 3; widows: 3; }
-}
-)";
-
 void Heading(const PageData& d, std::string& page) {
   page += "<header>\n<h1>Monte Carlo results: " + EscapeText(d.project_file) +
           "</h1>\n<table class=\"heading\">\n";
@@ -119,8 +33,19 @@ void Heading(const PageData& d, std::string& page) {
   };
   row("Project file", d.project_file);
   row("Seed", std::to_string(d.seed));
-  row("Realisations", FormatCount(d.realisations));
-  row("Histogram classes", std::to_string(d.classes));
+  if (d.fields) {
+    row("Well fields", std::to_string(FieldCount(d)) +
+                           " (each field's own seed in the table of the well "
+                           "fields)");
+    row("Realisations", FormatCount(d.fields->realisations_per_field) +
+                            " per field, " + FormatCount(d.realisations) +
+                            " in all");
+  } else {
+    row("Realisations", FormatCount(d.realisations));
+  }
+  // The classes are those of the text report's histogram, which belongs to
+  // a run of one well field.
+  if (!d.fields) row("Histogram classes", std::to_string(d.classes));
   row("Share deducted from positive mean yearly cash flows",
       ReportNumber(d.deduct, 2));
   row("Program version", d.version);
@@ -165,23 +90,46 @@ std::string ScheduleText(const PageData& d) {
   return text;
 }
 
+// The report's columns only for a run of one well field, whose report it
+// is.
 void CashFlowTable(const PageData& d, std::string& page) {
-  std::string table =
-      "<table id=\"table-cash-flow\">\n<tr>" + HeaderCell("Year") +
-      HeaderCell("Mean, million USD") + HeaderCell("95 % interval") +
-      HeaderCell("Spread") + HeaderCell("Mean before the deduction") +
-      HeaderCell("Report: mean") + HeaderCell("Report: spread") + "</tr>\n";
+  const bool report = !d.fields;
+  std::string table = "<table id=\"table-cash-flow\">\n<tr>" +
+                      HeaderCell("Year") + HeaderCell("Mean, million USD") +
+                      HeaderCell("95 % interval") + HeaderCell("Spread") +
+                      HeaderCell("Mean before the deduction");
+  if (report) {
+    table += HeaderCell("Report: mean") + HeaderCell("Report: spread");
+  }
+  table += "</tr>\n";
   for (size_t i = 0; i < d.years.size(); ++i) {
     const YearData& y = d.years[i];
     table += "<tr>" + Cell(std::to_string(i + 1)) +
              Cell(FormatFixed(y.mean, 2)) + Cell(IntervalText(y.interval, 2)) +
              Cell(FormatFixed(y.spread, 2)) +
-             Cell(FormatFixed(y.mean_before_deduction, 2)) +
-             Cell(y.report_mean ? ReportNumber(*y.report_mean, 2) : "") +
-             Cell(y.report_spread ? ReportNumber(*y.report_spread, 2) : "") +
-             "</tr>\n";
+             Cell(FormatFixed(y.mean_before_deduction, 2));
+    if (report) {
+      table += Cell(y.report_mean ? ReportNumber(*y.report_mean, 2) : "") +
+               Cell(y.report_spread ? ReportNumber(*y.report_spread, 2) : "");
+    }
+    table += "</tr>\n";
   }
   page += WideTable(table + "</table>\n");
+}
+
+// How the cash flow's figures are summed and their intervals formed (text
+// without markup characters).
+std::string CashFlowSums(const PageData& d) {
+  if (!d.fields) {
+    return "These figures are summed without losing digits; the text report "
+           "sums in single precision, and its figures are shown beside them. "
+           "The 95 % interval of each mean allows for the skewness of the "
+           "year's flows. ";
+  }
+  return "These figures are summed without losing digits over the "
+         "realisations of every field; the text report belongs to a run of "
+         "one well field and is not shown. The 95 % interval of each mean is "
+         "a t interval over the well fields, from how their totals spread. ";
 }
 
 void CashFlowSection(const PageData& d, std::string& page) {
@@ -194,12 +142,8 @@ void CashFlowSection(const PageData& d, std::string& page) {
       "The band is drawn about the mean before the deduction, the mean "
       "whose spread it is; a positive mean is reported reduced by the "
       "deducted share (" +
-      ReportNumber(d.deduct, 2) +
-      "). These figures are summed without losing digits; the text report "
-      "sums in single precision, and its figures are shown beside them. The "
-      "95 % interval of each mean allows for the skewness of the year's "
-      "flows. " +
-      EscapeText(kOneFieldSentence) + "</p>\n";
+      ReportNumber(d.deduct, 2) + "). " + CashFlowSums(d) +
+      EscapeText(IntervalsSentence(d)) + "</p>\n";
   page += CashFlowChart(d);
   std::string schedule = ScheduleText(d);
   if (!schedule.empty()) page += "<p>" + EscapeText(schedule) + "</p>\n";
@@ -244,19 +188,36 @@ void HistogramTable(const PageData& d, std::string& page) {
   page += "</table>\n";
 }
 
-void RateSection(const PageData& d, std::string& page) {
-  page +=
-      "<section id=\"rate-of-return\">\n<h2>Rate of return</h2>\n<p>P90, "
-      "P50 and P10 are the rates of return (fraction per year) exceeded "
+// What the rate section's figures are (text without markup characters).
+std::string RateIntro(const PageData& d) {
+  const std::string quantiles =
+      "P90, P50 and P10 are the rates of return (fraction per year) exceeded "
       "with 90 %, 50 % and 10 % probability (pessimistic, conservative and "
-      "speculative): the sample quantiles of the realisations' rates (the "
-      "k-th smallest of n, k = ceil(n p) with p = 0.1, 0.5 and 0.9), with "
-      "95 % intervals from order statistics. The text report interpolates "
-      "its own P90, P50 and P10 in its histogram, pairing each class's "
-      "midpoint with the share of rates above the class's upper bound, "
-      "which puts them about half a class below the sample quantiles; they "
-      "are shown as the report's. " +
-      EscapeText(kOneFieldSentence) + "</p>\n";
+      "speculative): the sample quantiles of ";
+  if (!d.fields) {
+    return quantiles +
+           "the realisations' rates (the k-th smallest of n, k = ceil(n p) "
+           "with p = 0.1, 0.5 and 0.9), with 95 % intervals from order "
+           "statistics. The text report interpolates its own P90, P50 and "
+           "P10 in its histogram, pairing each class's midpoint with the "
+           "share of rates above the class's upper bound, which puts them "
+           "about half a class below the sample quantiles; they are shown as "
+           "the report's. ";
+  }
+  return quantiles +
+         "the rates of every field's realisations pooled (the k-th smallest "
+         "of n, k = ceil(n p) with p = 0.1, 0.5 and 0.9), each with "
+         "Woodruff's 95 % interval: the interval of the share of "
+         "realisations below it, its standard error from how the fields' own "
+         "shares spread, turned back into rates through the pooled "
+         "quantiles. The chart sets each field's own exceedance curve beside "
+         "the pooled one: how far they lie apart is the well-field risk "
+         "that a run of one field hides. ";
+}
+
+void RateSection(const PageData& d, std::string& page) {
+  page += "<section id=\"rate-of-return\">\n<h2>Rate of return</h2>\n<p>" +
+          RateIntro(d) + EscapeText(IntervalsSentence(d)) + "</p>\n";
   if (d.no_rate.count > 0) {
     page += "<p class=\"note\">" +
             EscapeText(FormatCount(d.no_rate.count) + " of " +
@@ -268,7 +229,17 @@ void RateSection(const PageData& d, std::string& page) {
                        "as below any rate.") +
             "</p>\n";
   }
-  page += RateHistogramChart(d);
+  if (d.fields) {
+    page += ChartNote(
+        "The text report's histogram and its P90, P50 and P10 interpolated "
+        "in its classes belong to a run of one well field: over " +
+        std::to_string(FieldCount(d)) +
+        " fields they are left out, and the pooled sample quantiles stand in "
+        "their place.");
+    page += FieldExceedanceChart(d);
+  } else {
+    page += RateHistogramChart(d);
+  }
   page += "<div class=\"tables\">\n<div>\n";
   RateTable(d, page);
   page += "</div>\n";
@@ -295,7 +266,7 @@ void SensitivitySection(const PageData& d, std::string& page) {
       "every realisation tied at its edge, so an input drawn from a triple "
       "with one flat side can put half of all realisations in one "
       "tenth. " +
-      EscapeText(kOneFieldSentence) + "</p>\n";
+      EscapeText(IntervalsSentence(d)) + "</p>\n";
   page += TornadoChart(d);
   if (d.sensitivity && !d.sensitivity->empty()) {
     page += SensitivityTable(*d.sensitivity, "table-sensitivity", 3);
@@ -320,15 +291,19 @@ void ImpossibleDrawsNote(const PageData& d, std::string& page) {
 }
 
 // The running quantiles at each checkpoint, with their intervals.
-void ConvergenceTable(const std::vector<Checkpoint>& trace, std::string& page) {
-  std::string table =
-      "<table id=\"table-convergence\">\n<tr>" + HeaderCell("Realisations");
+void ConvergenceTable(const std::vector<Checkpoint>& trace, bool fields,
+                      std::string& page) {
+  std::string table = "<table id=\"table-convergence\">\n<tr>";
+  if (fields) table += HeaderCell("Well fields");
+  table += HeaderCell("Realisations");
   for (const char* name : kQuantileNames) {
     table += HeaderCell(name) + HeaderCell(std::string(name) + " 95 %");
   }
   table += "</tr>\n";
   for (const Checkpoint& c : trace) {
-    table += "<tr>" + Cell(FormatCount(c.realisations));
+    table += "<tr>";
+    if (fields) table += Cell(FormatCount(c.fields));
+    table += Cell(FormatCount(c.realisations));
     for (const QuantileData& q : c.quantiles) {
       table += Cell(FormatFixed(q.value, kPrecisionDecimals)) +
                Cell(IntervalText(q, kPrecisionDecimals));
@@ -348,7 +323,7 @@ void PrecisionSection(const PageData& d, std::string& page) {
   }
   page += ConvergenceChart(d);
   if (d.precision && !d.precision->trace.empty()) {
-    ConvergenceTable(d.precision->trace, page);
+    ConvergenceTable(d.precision->trace, d.fields.has_value(), page);
   }
   page += "</section>\n";
 }
@@ -361,17 +336,23 @@ std::string HtmlReport(const PageData& data) {
       "\n<meta name=\"viewport\" content=\"width=device-width, "
       "initial-scale=1\"/>\n<title>" +
       EscapeText("kestrune: " + data.project_file) + "</title>\n<style>" +
-      kStyle + "</style>\n</head>\n<body>\n";
+      kPageStyle + (data.fields ? kStudyStyle : "") +
+      "</style>\n</head>\n<body>\n";
   Heading(data, page);
   DecisionSummarySection(data, page);
   ImpossibleDrawsNote(data, page);
-  WellFieldSection(data, page);
+  if (data.fields) {
+    FieldsSection(data, page);
+  } else {
+    WellFieldSection(data, page);
+  }
   CashFlowSection(data, page);
   RateSection(data, page);
   DecisionChartsSection(data, page);
   SensitivitySection(data, page);
   DecisionSensitivitySection(data, page);
   PrecisionSection(data, page);
+  InputsSection(data, page);
   page += "</body>\n</html>\n";
   return page;
 }

@@ -4,12 +4,19 @@
 // when the run computed them, the sensitivity of the rate of return to each
 // uncertain quantity (a tornado chart) and the Monte Carlo precision of the
 // three rates (a convergence chart). The report's tables follow their
-// charts as HTML tables.
+// charts as HTML tables; a table of the run's inputs ends the page.
+//
+// A study over several well fields shows a section of the fields in place
+// of the one well field, each field's exceedance curve beside the pooled
+// one in place of the report's histogram (the report's figures belong to
+// one field and are left out), and says of every interval that it is
+// pooled over the fields as independent clusters. A run of one field shows
+// none of that.
 //
 // The page needs nothing outside itself: no script, no style sheet or font
 // from elsewhere, no network access. Its charts are inline SVG, each drawn
 // by a unit of its own under outputs/charts/ and styled by the style sheet
-// here, sized for a laptop's width (about 1280 pixels) and told apart in
+// of page_style.h, sized for a laptop's width (about 1280 pixels) and told apart in
 // grey print by dash patterns, markers and hatching as well as colour.
 // Report figures carry the report's decimals and rounding (two for cash
 // flow, three for rates, one for MW and t/h), so they read as in the text

@@ -12,95 +12,11 @@
 #include <vector>
 
 #include "outputs/charts/chart_testutil.h"
+#include "outputs/html_checks_testutil.h"
 #include "outputs/page_fixtures_testutil.h"
 
 namespace kestrune {
 namespace {
-
-// The first fault in the nesting of the page's elements: a closing tag that
-// does not close the innermost open element, or an element never closed.
-// Empty when every element opened is closed in order (<meta/> and SVG
-// shapes close themselves). Comments and the doctype are skipped, and the
-// style sheet is taken as text.
-std::string NestingFault(const std::string& page) {
-  std::vector<std::string> open;
-  size_t i = 0;
-  while ((i = page.find('<', i)) != std::string::npos) {
-    if (page.compare(i, 2, "<!") == 0) {
-      i = page.find('>', i);
-      if (i == std::string::npos) return "declaration not ended";
-      continue;
-    }
-    size_t end = i + 1;
-    char quote = 0;
-    for (; end < page.size(); ++end) {
-      char c = page[end];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        break;
-      }
-    }
-    if (end >= page.size()) return "tag not ended at " + std::to_string(i);
-    std::string tag = page.substr(i + 1, end - i - 1);
-    if (tag[0] == '/') {
-      std::string name = tag.substr(1);
-      if (open.empty() || open.back() != name) {
-        return "</" + name + "> closes <" +
-               (open.empty() ? std::string("nothing") : open.back()) + ">";
-      }
-      open.pop_back();
-      i = end;
-      continue;
-    }
-    std::string name = tag.substr(0, tag.find_first_of(" /\n"));
-    if (tag.back() != '/') open.push_back(name);
-    i = end;
-    if (name == "style") i = page.find("</style>", end);
-  }
-  if (!open.empty()) return "<" + open.back() + "> not closed";
-  return "";
-}
-
-// Attributes whose values are geometry: only digits, signs, points, blanks,
-// path commands and rotate() may appear in them; and no attribute anywhere
-// says NaN or Inf.
-std::vector<std::string> BadAttributes(const std::string& page) {
-  static const std::regex kAttribute(R"re(([a-zA-Z][\w-]*)="([^"]*)")re");
-  static const std::regex kGeometry(R"re((rotate\()?[-0-9. MLZ]*\)?)re");
-  static const std::regex kGeometryName(
-      "x|y|x1|y1|x2|y2|cx|cy|r|width|height|d|viewBox|transform");
-  std::vector<std::string> bad;
-  for (std::sregex_iterator it(page.begin(), page.end(), kAttribute), last;
-       it != last; ++it) {
-    std::string name = (*it)[1], value = (*it)[2];
-    bool geometry = std::regex_match(name, kGeometryName);
-    if ((geometry && !std::regex_match(value, kGeometry)) ||
-        value.find("NaN") != std::string::npos ||
-        value.find("Inf") != std::string::npos) {
-      bad.push_back(it->str());
-    }
-  }
-  return bad;
-}
-
-// Ids that more than one element of the page carries (a fill pattern that
-// two charts define under one name fills both from the first).
-std::vector<std::string> RepeatedIds(const std::string& page) {
-  static const std::regex kId(R"re( id="([^"]*)")re");
-  std::map<std::string, int> seen;
-  for (std::sregex_iterator it(page.begin(), page.end(), kId), last; it != last;
-       ++it) {
-    ++seen[(*it)[1]];
-  }
-  std::vector<std::string> repeated;
-  for (const auto& [id, n] : seen) {
-    if (n > 1) repeated.push_back(id);
-  }
-  return repeated;
-}
 
 struct Variant {
   const char* name;
@@ -208,6 +124,17 @@ const Variant kVariants[] = {
          f->classes = {0, 0, {}, d.realisations};
        }
        m.never_paid_back = m.never_discounted_paid_back = {1000, 1, 0.9963, 1};
+     }},
+    {"three well fields", [](PageData& d) { d = ThreeFieldPage(); }},
+    {"three well fields, little known",
+     [](PageData& d) {
+       d = ThreeFieldPage();
+       d.fields->rate_split.reset();
+       d.fields->npv_split.reset();
+       d.fields->overlapping = {1};
+       d.fields->pooled_rates.clear();
+       for (FieldData& f : d.fields->rows) f.p50 = {kNaN, std::nullopt};
+       d.decision.reset();
      }},
     {"hostile text",
      [](PageData& d) {
@@ -416,6 +343,63 @@ TEST(HtmlPageTest, PaybacksThatNeverComeAndCostsWithoutEnergySaySo) {
   EXPECT_NE(page.find(DecisionRow("Levelised cost at 10 %, P50",
                                   "none (no energy sold)", "")),
             std::string::npos);
+}
+
+// A study over several well fields: every part that would say its intervals
+// hold for the one field a run drew says instead that they are pooled over
+// the fields as clusters; the text report's figures, which belong to one
+// field, give way to the pooled ones; the fields get a section and charts
+// of their own.
+TEST(HtmlPageTest, AStudyOverFieldsPoolsItsIntervalsAndLeavesOutTheReport) {
+  const std::string pooled =
+      "The intervals are pooled over the 3 well fields of this study and "
+      "treat the fields as independent clusters of realisations.";
+  const std::string page = HtmlReport(ThreeFieldPage());
+  // Decision figures, cash flow, rate of return and both sensitivity parts.
+  EXPECT_EQ(Count(page, pooled), 5u);
+  EXPECT_EQ(Count(page, "one well field this run drew"), 0u);
+  EXPECT_NE(page.find("Monte Carlo error of the study's realisations."),
+            std::string::npos);
+  EXPECT_NE(page.find("share of the realisations with a loss; interval from "
+                      "the spread of the fields&#39; own shares"),
+            std::string::npos);
+  EXPECT_EQ(page.find("exact binomial"), std::string::npos);
+  EXPECT_EQ(page.find("Clopper-Pearson"), std::string::npos);
+  for (const char* id :
+       {"id=\"well-fields\"", "id=\"table-fields\"", "id=\"chart-field-p50\"",
+        "id=\"chart-field-exceedance\"", "id=\"table-thresholds\"",
+        "id=\"chart-tornado\"", "id=\"chart-convergence\""}) {
+    EXPECT_EQ(Count(page, id), 1u) << id;
+  }
+  for (const char* gone :
+       {"id=\"well-field\"", "id=\"chart-rate-histogram\"",
+        "id=\"table-histogram\"", "Report: mean", "Histogram classes",
+        "as interpolated in the report", "The report&#39;s P90"}) {
+    EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+  }
+  EXPECT_NE(page.find("<tr><th>Well fields</th><td>3 (each field&#39;s own "
+                      "seed in the table of the well fields)</td></tr>\n<tr>"
+                      "<th>Realisations</th><td>300 per field, 900 in "
+                      "all</td></tr>"),
+            std::string::npos);
+  // In place of the report's histogram, one note and the fields' curves.
+  EXPECT_EQ(Count(page, "class=\"note\""), 1u);
+  EXPECT_LT(page.find("<p class=\"note\">The text report&#39;s histogram"),
+            page.find("id=\"chart-field-exceedance\""));
+  // The convergence trace over fields.
+  EXPECT_NE(page.find("<tr><td class=\"num\">2</td><td class=\"num\">600"
+                      "</td>"),
+            std::string::npos);
+  // The charts' classes come with the study's part of the style sheet,
+  // which a run of one field does without.
+  EXPECT_NE(page.find(".pooled-curve {"), std::string::npos);
+  const std::string one = HtmlReport(ExamplePage());
+  EXPECT_EQ(one.find(".pooled-curve {"), std::string::npos);
+  EXPECT_EQ(Count(one,
+                  "The intervals hold for the one well field this run "
+                  "drew"),
+            5u);
+  EXPECT_EQ(one.find("pooled over"), std::string::npos);
 }
 
 }  // namespace

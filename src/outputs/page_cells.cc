@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "outputs/figure_text.h"
+#include "outputs/precision_text.h"
 #include "outputs/svg.h"
 
 namespace kestrune {
@@ -37,6 +38,26 @@ std::string IntervalText(const std::optional<Interval>& interval,
 
 std::string IntervalText(const QuantileData& q, int decimals) {
   return IntervalText(q.interval, decimals);
+}
+
+int64_t FieldCount(const PageData& data) {
+  return data.fields ? static_cast<int64_t>(data.fields->rows.size()) : 1;
+}
+
+std::string IntervalsSentence(const PageData& data) {
+  return IntervalsSentence(FieldCount(data));
+}
+
+std::string IntervalsSentence(int64_t fields) {
+  if (fields <= 1) return kOneFieldSentence;
+  return "The intervals are pooled over the " + std::to_string(fields) +
+         " well fields of this study and treat the fields as independent "
+         "clusters of realisations.";
+}
+
+std::string ShareIntervalWords(const PageData& data) {
+  if (!data.fields) return "exact binomial interval";
+  return "interval from the spread of the fields' own shares";
 }
 
 namespace {

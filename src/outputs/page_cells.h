@@ -3,6 +3,7 @@
 #ifndef KESTRUNE_OUTPUTS_PAGE_CELLS_H_
 #define KESTRUNE_OUTPUTS_PAGE_CELLS_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,22 @@ std::string FigureText(double value, int decimals);
 // end that is not a number).
 std::string IntervalText(const std::optional<Interval>& interval, int decimals);
 std::string IntervalText(const QuantileData& q, int decimals);
+
+// The well fields whose realisations the page's figures hold: 1 for a
+// run, K for a study over K fields.
+int64_t FieldCount(const PageData& data);
+
+// The sentence every part with intervals ends with: for a run, that its
+// intervals hold for the one well field it drew (kOneFieldSentence); for
+// a study over K fields, that they are pooled over the K fields and treat
+// the fields as independent clusters.
+std::string IntervalsSentence(const PageData& data);
+std::string IntervalsSentence(int64_t fields);
+
+// How the interval of a share of the realisations is formed, in a few
+// words: "exact binomial interval" for a run, the spread of the fields'
+// own shares for a study over several fields.
+std::string ShareIntervalWords(const PageData& data);
 
 // The table, with the id `id`, of what moves a figure: for each input its
 // name, what its high draws mean, its rank correlation, the figure's P50

@@ -1,14 +1,16 @@
 #include "outputs/page_data.h"
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "analysis/exceedance.h"
 #include "model/drawn_quantities.h"
 #include "outputs/number_text.h"
+#include "outputs/page_cells.h"
 #include "outputs/precision_text.h"
 
 namespace kestrune {
-namespace {
 
 QuantileData PageQuantile(const QuantileFigure& figure) {
   QuantileData data;
@@ -22,6 +24,25 @@ QuantileData PageQuantile(const QuantileFigure& figure) {
 ThreeQuantiles PageQuantiles(const RateFigures& rates) {
   return {PageQuantile(rates.p90), PageQuantile(rates.p50),
           PageQuantile(rates.p10)};
+}
+
+ShareData PageShare(const Proportion& p) {
+  return {p.count, p.share, p.lower, p.upper};
+}
+
+namespace {
+
+// Every field's rates in field order, minus infinity for a realisation
+// without one.
+std::vector<double> AllRates(const RunResults& results) {
+  std::vector<double> rates;
+  for (const ProjectRun* run : results.runs()) {
+    for (float r : run->outcomes.rates().first(
+             static_cast<std::size_t>(run->end.completed))) {
+      rates.push_back(r);
+    }
+  }
+  return rates;
 }
 
 // The yearly cash flow, exact, with the report's figures beside it, and
@@ -79,10 +100,6 @@ std::vector<SensitivityRow> SensitivityRows(const Sensitivity& sensitivity) {
   return rows;
 }
 
-ShareData PageShare(const Proportion& p) {
-  return {p.count, p.share, p.lower, p.upper};
-}
-
 FigureData PageFigure(const FigureSummary& s) {
   FigureData f;
   f.counted = s.counted;
@@ -94,11 +111,6 @@ FigureData PageFigure(const FigureSummary& s) {
   f.sensitivity = SensitivityRows(s.sensitivity);
   return f;
 }
-
-// The NPV's exceedance curve carries at most this many points: between
-// two of them the curve is drawn at most 0.2 % of the realisations off,
-// under a pixel of the chart.
-constexpr std::size_t kExceedancePoints = 500;
 
 DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   DecisionData data;
@@ -114,8 +126,12 @@ DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   data.npv_below_zero = PageShare(d.npv_below_zero);
   data.rate_shortfall = d.rate_shortfall;
   data.npv_shortfall = d.npv_shortfall;
-  for (const ExceedanceStep& step :
-       ExceedanceCurve(r.run.log.npv, kExceedancePoints)) {
+  // Every field's NPVs (one run's, or each of a study's).
+  std::vector<double> npv;
+  for (const ProjectRun* run : r.runs()) {
+    npv.insert(npv.end(), run->log.npv.begin(), run->log.npv.end());
+  }
+  for (const ExceedanceStep& step : ExceedanceCurve(npv, kExceedancePoints)) {
     data.npv_exceedance.push_back({step.value, step.at_or_above, step.above});
   }
   for (const CumulativeYear& year : d.cumulative) {
@@ -125,16 +141,47 @@ DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   return data;
 }
 
-PrecisionData PagePrecision(const RunAnalysis& a) {
+PrecisionData PagePrecision(const RunResults& results) {
+  const RunAnalysis& a = results.analysis;
   PrecisionData data;
   data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
   if (a.precision.p50_half_width) {
-    data.sentence += " " + FieldsSentence(a.precision.fields);
+    // As every part of the page with intervals says it.
+    data.sentence +=
+        " " + IntervalsSentence(static_cast<int64_t>(results.runs().size()));
   }
-  for (const RateFigures& point : a.precision.trace) {
-    data.trace.push_back(
-        {static_cast<int64_t>(point.count), PageQuantiles(point)});
+  for (std::size_t i = 0; i < a.precision.trace.size(); ++i) {
+    const RateFigures& point = a.precision.trace[i];
+    Checkpoint checkpoint{static_cast<int64_t>(point.count),
+                          PageQuantiles(point), 0};
+    if (i < a.precision.trace_fields.size()) {
+      checkpoint.fields = static_cast<int64_t>(a.precision.trace_fields[i]);
+    }
+    data.trace.push_back(checkpoint);
   }
+  return data;
+}
+
+std::optional<VarianceShare> PageSplit(
+    const std::optional<VarianceSplit>& split) {
+  if (!split) return std::nullopt;
+  return VarianceShare{split->share, split->ratio, split->design_effect};
+}
+
+FieldsData PageFields(const RunResults& results) {
+  const FieldsAnalysis& a = *results.fields;
+  FieldsData data;
+  for (const FieldRow& row : a.rows) {
+    data.rows.push_back({row.field, row.seed, row.production_wells,
+                         row.output_mw, row.brine, row.reinjection_wells,
+                         row.realisations, PageQuantile(row.p50),
+                         row.percentiles});
+  }
+  data.realisations_per_field = results.project.nreal;
+  data.pooled_rates = RateExceedance(results);
+  data.rate_split = PageSplit(a.rate_split);
+  data.npv_split = PageSplit(a.npv_split);
+  data.overlapping = a.overlapping;
   return data;
 }
 
@@ -155,6 +202,39 @@ std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a) {
 
 }  // namespace
 
+std::vector<ExceedancePoint> RateExceedance(const RunResults& results) {
+  std::vector<ExceedancePoint> curve;
+  for (const ExceedanceStep& step :
+       ExceedanceCurve(AllRates(results), kExceedancePoints)) {
+    curve.push_back({step.value, step.at_or_above, step.above});
+  }
+  return curve;
+}
+
+InputsData InputsOf(const ProjectInputs& inputs) {
+  InputsData data;
+  data.title = inputs.title;
+  const auto quantities = ProjectQuantities();
+  for (int g = 0; g < kQuantityGroupCount; ++g) {
+    const QuantityGroup group = static_cast<QuantityGroup>(g);
+    InputGroup rows{GroupName(group), {}};
+    for (const ProjectQuantity& q : quantities) {
+      if (q.group != group) continue;
+      InputRow row{q.name, q.meaning, q.unit,
+                   ValueText(q, inputs.values[QuantityIndex(q)]), std::nullopt};
+      for (const ChangeRecord& change : inputs.changes) {
+        if (std::string_view(change.quantity->name) == q.name) {
+          row.was = ValueText(q, change.before);
+          break;
+        }
+      }
+      rows.rows.push_back(std::move(row));
+    }
+    if (!rows.rows.empty()) data.groups.push_back(std::move(rows));
+  }
+  return data;
+}
+
 PageData PageDataOf(const RunResults& results, const char* version) {
   const Project& project = results.project;
   const RunAnalysis& a = results.analysis;
@@ -164,6 +244,10 @@ PageData PageDataOf(const RunResults& results, const char* version) {
   page.realisations = project.nreal;
   page.classes = project.nclass;
   page.version = version;
+  if (results.several_fields()) {
+    page.realisations = a.realisations;
+    page.fields = PageFields(results);
+  }
 
   const WellField& field = results.run.field;
   page.wells = {field.nprod, field.totmw, field.brine, field.ninj,
@@ -178,9 +262,10 @@ PageData PageDataOf(const RunResults& results, const char* version) {
   if (a.ranked) {
     page.rates = PageQuantiles(a.rates);
     page.sensitivity = SensitivityRows(a.sensitivity);
-    page.precision = PagePrecision(a);
+    page.precision = PagePrecision(results);
   }
   if (a.decision) page.decision = PageDecision(*a.decision, results);
+  if (results.inputs != nullptr) page.inputs = InputsOf(*results.inputs);
   return page;
 }
 

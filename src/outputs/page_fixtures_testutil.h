@@ -327,6 +327,61 @@ inline PageData OneRealisationPage() {
   return d;
 }
 
+// A study over three well fields of 300 realisations each, small enough to
+// work out by hand: field 1 has 14 production wells and its P50 is 0.11
+// (0.10 to 0.12), fields 2 and 3 have 16 and P50s of 0.13 (0.12 to 0.14)
+// and 0.12 (no interval). Field k's rate at the p % level is 0.03 + 0.02 k
+// + 0.001 p, except that field 1's five lowest lie below any rate. The
+// pooled curve steps down a quarter at each of 0.05, 0.10, 0.15 and 0.20;
+// the pooled P90, P50 and P10 are 0.05, 0.10 and 0.20, P50 with the
+// interval 0.09 to 0.13. A quarter of the rate's variance and a tenth of
+// NPV's lie between the fields.
+inline PageData ThreeFieldPage() {
+  PageData d = ExamplePage();
+  d.realisations = 900;
+  d.rate_classes.clear();
+  d.report_rates.reset();
+  d.last_realisation.reset();
+  for (YearData& y : d.years) y.report_mean = y.report_spread = {};
+  FieldsData f;
+  f.realisations_per_field = 300;
+  const int32_t wells[3] = {14, 16, 16};
+  const QuantileData p50[3] = {QuantileData{0.11, Interval{0.10, 0.12}},
+                               QuantileData{0.13, Interval{0.12, 0.14}},
+                               QuantileData{0.12, std::nullopt}};
+  for (int k = 0; k < 3; ++k) {
+    FieldData field;
+    field.field = k + 1;
+    field.seed = 42 + k * 1000;
+    field.production_wells = wells[k];
+    field.output_mw = 64.25f + k;
+    field.brine = 1500.5f + 10 * k;
+    field.reinjection_wells = 8 - k;
+    field.realisations = 300;
+    field.p50 = p50[k];
+    for (int p = 1; p <= 99; ++p) {
+      field.percentiles[p - 1] = 0.03 + 0.02 * (k + 1) + 0.001 * p;
+    }
+    f.rows.push_back(field);
+  }
+  for (int p = 0; p < 5; ++p) f.rows[0].percentiles[p] = -INFINITY;
+  f.pooled_rates = {
+      {0.05, 1.0, 0.75}, {0.10, 0.75, 0.5}, {0.15, 0.5, 0.25}, {0.20, 0.25, 0}};
+  f.rate_split = VarianceShare{0.25, 0.3, 75.75};
+  f.npv_split = VarianceShare{0.1, 0.12, 30.9};
+  d.fields = f;
+  d.rates = {QuantileData{0.05, Interval{0.04, 0.06}},
+             QuantileData{0.10, Interval{0.09, 0.13}},
+             QuantileData{0.20, Interval{0.19, 0.21}}};
+  d.precision->trace = {
+      {600,
+       {QuantileData{0.05, std::nullopt}, QuantileData{0.1, std::nullopt},
+        QuantileData{0.2, std::nullopt}},
+       2},
+      {900, d.rates, 3}};
+  return d;
+}
+
 }  // namespace kestrune
 
 #endif  // KESTRUNE_OUTPUTS_PAGE_FIXTURES_TESTUTIL_H_

@@ -108,10 +108,13 @@ struct SensitivityRow {
   std::optional<TenthGroups> groups;
 };
 
-// The running quantiles after the first `realisations` realisations.
+// The running quantiles after the first `realisations` realisations (of
+// the first `fields` well fields in a study over several; 0 in a run of
+// one).
 struct Checkpoint {
   int64_t realisations = 0;
   ThreeQuantiles quantiles;
+  int64_t fields = 0;
 };
 
 // The Monte Carlo precision of the three rates of return.
@@ -186,12 +189,79 @@ struct DecisionData {
   double price_mean = 0;
 };
 
+// One quantity of the project as the run used it.
+struct InputRow {
+  std::string name;     // as --set and `describe` name it
+  std::string meaning;  // what it is, in a sentence
+  std::string unit;     // of the value as the file gives it
+  std::string value;    // as the file would hold it ("0.05 0.07 0.09")
+  // The value the project file holds, when the command line changed it
+  // (--set, --deterministic).
+  std::optional<std::string> was;
+};
+
+// The quantities of one group ("field", "drilling", ...), in table order.
+struct InputGroup {
+  std::string name;
+  std::vector<InputRow> rows;
+};
+
+// What the run was given: the project file's title line and every
+// quantity's value, grouped as a person reads a project.
+struct InputsData {
+  std::string title;
+  std::vector<InputGroup> groups;
+};
+
+// One well field of a study over several, with the figures of its own
+// realisations.
+struct FieldData {
+  int32_t field = 0;  // 1..K
+  int32_t seed = 0;   // runs the field again alone
+  int32_t production_wells = 0;
+  float output_mw = 0;  // of its production wells
+  float brine = 0;      // t/h they bring up
+  int32_t reinjection_wells = 0;
+  int64_t realisations = 0;
+  // Its own P50 of the rate of return, with the order-statistic interval
+  // of its realisations (within the field).
+  QuantileData p50;
+  // Its rates of return at the 1 %, 2 %, ..., 99 % levels (sample
+  // quantiles); minus infinity is below any rate.
+  std::array<double, 99> percentiles{};
+};
+
+// How the variance of a figure over the realisations splits between the
+// well fields and within them (analysis/clustered.h, VarianceSplit).
+struct VarianceShare {
+  double share = 0;  // between the fields, of the whole
+  double ratio = 0;  // the plain share of the sums of squares
+  double design_effect = 1;
+};
+
+// A study over two or more well fields: the page's figures then pool every
+// field's realisations, with intervals that treat the fields as
+// independent clusters.
+struct FieldsData {
+  std::vector<FieldData> rows;  // in field order
+  int32_t realisations_per_field = 0;
+  // The exceedance curve of the rates of return of all realisations
+  // pooled (at most a few hundred points; analysis/exceedance.h).
+  std::vector<ExceedancePoint> pooled_rates;
+  // Absent when the split cannot be told (a rate that is not finite, all
+  // values equal, no NPV).
+  std::optional<VarianceShare> rate_split;
+  std::optional<VarianceShare> npv_split;
+  // Fields whose stream ran into the next field's.
+  std::vector<int32_t> overlapping;
+};
+
 // Everything the page shows. The caller fills it from the run.
 struct PageData {
   // Heading.
   std::string project_file;
   int32_t seed = 0;
-  int32_t realisations = 0;
+  int64_t realisations = 0;
   int32_t classes = 0;  // histogram classes asked for
   std::string version;  // of the program
 
@@ -226,6 +296,12 @@ struct PageData {
   std::optional<std::vector<SensitivityRow>> sensitivity;
   std::optional<PrecisionData> precision;
   std::optional<DecisionData> decision;
+  // Present for a run from a project file.
+  std::optional<InputsData> inputs;
+  // Present for a study over two or more well fields: `realisations` then
+  // counts every field's, `wells` is the first field's, and the text
+  // report's figures (which belong to one field) are absent.
+  std::optional<FieldsData> fields;
 };
 
 }  // namespace kestrune

@@ -1,12 +1,61 @@
-// Writes the fixture pages that the browser check renders: example.html
-// (shaped like the example project's report, with sensitivity and precision
-// figures) and one-realisation.html, into the folder named by the argument.
+// Writes the pages that the browser check renders into the folder named by
+// the argument: the fixture pages example.html (shaped like the example
+// project's report, with sensitivity and precision figures) and
+// one-realisation.html; and pages of runs made here, in-process, of the
+// example project: set-changes.html (a run with --set changes, whose inputs
+// table marks them), three-fields.html (a study over three well fields)
+// and comparison.html (a comparison of three alternatives, one paired with
+// the first and one not).
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "outputs/comparison_page.h"
 #include "outputs/html_report.h"
+#include "outputs/page_data.h"
 #include "outputs/page_fixtures_testutil.h"
+#include "outputs/study_fixtures_testutil.h"
+
+namespace {
+
+const char kVersion[] = "pages";
+
+std::string Example() {
+  return std::string(KESTRUNE_EXAMPLES_DIR) + "/Project01.dat";
+}
+
+std::string SetChangesPage() {
+  kestrune::StudyRun run(
+      Example(),
+      kestrune::StudyInputs(
+          Example(), {"price=0.045,0.055,0.065", "nreal=500", "omcost=2.5"}),
+      42, 1);
+  return kestrune::HtmlReport(kestrune::PageDataOf(run.results(), kVersion));
+}
+
+std::string ThreeFieldsPage() {
+  kestrune::StudyRun run(
+      Example(), kestrune::StudyInputs(Example(), {"nreal=300"}), 42, 3);
+  return kestrune::HtmlReport(kestrune::PageDataOf(run.results(), kVersion));
+}
+
+// Three alternatives of the example: the base; a higher price, paired with
+// it (the same draws); stronger wells, which need fewer of them and so
+// cannot be paired.
+std::string ComparisonPage() {
+  kestrune::ComparisonRun run(Example(),
+                              {{"base", {}},
+                               {"high-price", {"price=0.05,0.06,0.07"}},
+                               {"stronger-wells", {"wellmw=5,7,9"}}},
+                              42, 1);
+  return kestrune::ComparisonPage(run.results(), kVersion);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,12 +64,17 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
-  const std::pair<const char*, kestrune::PageData> pages[] = {
-      {"example.html", kestrune::ExamplePage()},
-      {"one-realisation.html", kestrune::OneRealisationPage()}};
-  for (const auto& [name, data] : pages) {
+  const std::pair<const char*, std::function<std::string()>> pages[] = {
+      {"example.html",
+       [] { return kestrune::HtmlReport(kestrune::ExamplePage()); }},
+      {"one-realisation.html",
+       [] { return kestrune::HtmlReport(kestrune::OneRealisationPage()); }},
+      {"set-changes.html", SetChangesPage},
+      {"three-fields.html", ThreeFieldsPage},
+      {"comparison.html", ComparisonPage}};
+  for (const auto& [name, page] : pages) {
     std::ofstream out(folder / name, std::ios::binary);
-    kestrune::WriteHtmlReport(data, out);
+    out << page();
     out.close();
     if (!out) {
       std::cerr << "cannot write " << (folder / name).string() << "\n";

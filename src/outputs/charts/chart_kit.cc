@@ -141,6 +141,32 @@ void YAxis(Svg& svg, const Frame& f, bool left,
            left ? -90 : 90);
 }
 
+void DrawExceedanceSteps(Svg& svg, const std::vector<ExceedancePoint>& curve,
+                         const Frame& f, const LinearScale& x,
+                         const LinearScale& y, std::string_view cls) {
+  PathBuilder path;
+  double last_x = f.left, last_y = y(curve.front().at_or_above);
+  path.MoveTo(last_x, last_y);
+  auto to = [&](double px, double py) {
+    if (FormatCoord(px) == FormatCoord(last_x) &&
+        FormatCoord(py) == FormatCoord(last_y)) {
+      return;
+    }
+    path.LineTo(px, py);
+    last_x = px;
+    last_y = py;
+  };
+  double level = curve.front().at_or_above;
+  for (const ExceedancePoint& p : curve) {
+    to(x(p.value), y(level));
+    to(x(p.value), y(p.at_or_above));
+    to(x(p.value), y(p.above));
+    level = p.above;
+  }
+  to(f.right, y(level));
+  svg.Path(path, cls);
+}
+
 std::vector<std::pair<size_t, size_t>> Runs(
     size_t n, const std::function<bool(size_t)>& drawable) {
   std::vector<std::pair<size_t, size_t>> runs;

@@ -1,7 +1,7 @@
 // What the report page's charts are built from: the size of a drawing and
 // its plot area, the font sizes of chart texts, a note in place of a chart,
-// legends, point markers, labels above the plot, axes with grid lines, and
-// the runs of points a series can draw.
+// legends, point markers, labels above the plot, axes with grid lines,
+// exceedance curves as steps, and the runs of points a series can draw.
 //
 // Everything here draws into an Svg (outputs/svg.h) at once, so a chart's
 // markup follows the order of its calls. The class names given are those
@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "outputs/page_model.h"
 #include "outputs/svg.h"
 
 namespace kestrune {
@@ -119,6 +120,16 @@ void XAxis(Svg& svg, const Frame& frame, const std::vector<double>& positions,
 void YAxis(Svg& svg, const Frame& frame, bool left,
            const std::vector<double>& positions,
            const std::vector<std::string>& labels, std::string_view title);
+
+// An exceedance curve as steps, one path of class `cls`: level with the
+// first point's share at or above it from the plot's left edge, down at
+// each point from its share at or above it to its share above it, and on
+// to the right edge. A corner that repeats the last (as written, to the
+// hundredth of a pixel) is left out. Precondition: `curve` is not empty,
+// its values ascending.
+void DrawExceedanceSteps(Svg& svg, const std::vector<ExceedancePoint>& curve,
+                         const Frame& f, const LinearScale& x,
+                         const LinearScale& y, std::string_view cls);
 
 // The runs [first, last] of consecutive indices below `n` for which
 // `drawable(i)` holds, in order: a series is drawn as one line per run,

@@ -85,34 +85,6 @@ std::vector<TopLabel> CurveLabels(const DecisionData& d, const LinearScale& x) {
   return labels;
 }
 
-// The step curve: level with the first point's share at or above it from
-// the plot's left edge, down at each point to its share above it, and on
-// to the right edge. A corner that repeats the last is left out.
-void DrawCurve(Svg& svg, const std::vector<ExceedancePoint>& curve,
-               const Frame& f, const LinearScale& x, const LinearScale& y) {
-  PathBuilder path;
-  double last_x = f.left, last_y = y(curve.front().at_or_above);
-  path.MoveTo(last_x, last_y);
-  auto to = [&](double px, double py) {
-    if (FormatCoord(px) == FormatCoord(last_x) &&
-        FormatCoord(py) == FormatCoord(last_y)) {
-      return;
-    }
-    path.LineTo(px, py);
-    last_x = px;
-    last_y = py;
-  };
-  double level = curve.front().at_or_above;
-  for (const ExceedancePoint& p : curve) {
-    to(x(p.value), y(level));
-    to(x(p.value), y(p.at_or_above));
-    to(x(p.value), y(p.above));
-    level = p.above;
-  }
-  to(f.right, y(level));
-  svg.Path(path, "exceedance");
-}
-
 // The chance of a loss: from 1 at 0 down to the share of the realisations
 // with an NPV of 0 or more, where a diamond sits on the curve.
 void DrawLoss(Svg& svg, const ShareData& loss, const LinearScale& x,
@@ -164,7 +136,7 @@ std::string NpvExceedanceChart(const PageData& data) {
   YAxis(svg, f, true, yt.Positions(y), yt.Labels(), "probability of exceeding");
   svg.Line(x(0), f.top, x(0), f.bottom, "zero");
   DrawQuantileMarks(svg, d, f, x, y);
-  DrawCurve(svg, d.npv_exceedance, f, x, y);
+  DrawExceedanceSteps(svg, d.npv_exceedance, f, x, y, "exceedance");
   DrawLoss(svg, d.npv_below_zero, x, y);
   DrawTopLabels(svg, labels, f);
   return svg.Finish();
