@@ -16,8 +16,8 @@
 // The page needs nothing outside itself: no script, no style sheet or font
 // from elsewhere, no network access. Its charts are inline SVG, each drawn
 // by a unit of its own under outputs/charts/ and styled by the style sheet
-// of page_style.h, sized for a laptop's width (about 1280 pixels) and told apart in
-// grey print by dash patterns, markers and hatching as well as colour.
+// of page_style.h, sized for a laptop's width (about 1280 pixels) and told
+// apart in grey print by dash patterns, markers and hatching as well as colour.
 // Report figures carry the report's decimals and rounding (two for cash
 // flow, three for rates, one for MW and t/h), so they read as in the text
 // report. Data that cannot be drawn (one realisation, all rates equal,
