@@ -183,7 +183,7 @@ struct RawValues {
 
 // The options of every scripted command that runs realisations.
 void AddStudyOptions(CLI::App& app, Options& options, RawValues& raw,
-                     const char* csv_rows) {
+                     const char* csv_rows, const char* console_lines) {
   app.add_option("--seed", raw.seed,
                  "Seed of the random stream, in decimal; N and -N give the "
                  "same run (default 1)")
@@ -221,9 +221,9 @@ void AddStudyOptions(CLI::App& app, Options& options, RawValues& raw,
   app.add_flag("--keep-going", options.keep_going,
                "Count a realisation without a rate of return in the "
                "interval (as below any rate) instead of ending the run");
-  app.add_flag("--quiet,-q", options.quiet,
-               "Do not write the report's records or the figures on "
-               "standard output");
+  app.add_flag(
+      "--quiet,-q", options.quiet,
+      std::string("Do not write ") + console_lines + " on standard output");
 }
 
 // Parses `args` (args[0] the program's or the command's name) into `app`;
@@ -333,7 +333,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("--report", options.report,
                  "Also write the report file, as the dialogue writes it (not "
                  "with --keep-going, nor with --fields above 1)");
-  AddStudyOptions(app, options, raw, "one row per realisation");
+  AddStudyOptions(app, options, raw, "one row per realisation",
+                  "the report's records or the figures");
   app.add_option("--set", options.set,
                  "Change a value of the project in memory, NAME=VALUE (a "
                  "triple: NAME=LOW,MEAN,HIGH, or NAME=V for all three); "
@@ -394,7 +395,8 @@ CommandLine ParseCompareLine(const std::vector<std::string>& args) {
       ->expected(2, -1);
   AddStudyOptions(app, options, raw,
                   "one row per alternative (--per-realisation: per "
-                  "realisation and alternative)");
+                  "realisation and alternative)",
+                  "the table of the alternatives or the comparisons");
   app.add_option("--set", options.set,
                  "Change a value of one alternative in memory, "
                  "NAME:QUANTITY=VALUE, or of every alternative, "
