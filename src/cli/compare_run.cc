@@ -122,17 +122,8 @@ int ComparisonRun::ReadAlternatives() {
 
 int ComparisonRun::PrepareOutputs() {
   outputs_.emplace(console_.out, console_.out_file);
-  const struct {
-    const std::string& name;
-    const char* option;
-    int* output;
-  } wanted[] = {{options_.csv, "--csv", &csv_},
-                {options_.json, "--json", &json_},
-                {options_.html, "--html", &html_}};
-  for (const auto& w : wanted) {
-    if (w.name.empty()) continue;
-    *w.output = outputs_->Add(w.option, "", w.name);
-    if (*w.output < 0) return Fail(kExitOutputFailed, outputs_->error());
+  if (!AddDataOutputs(options_, *outputs_, &csv_, &json_, &html_)) {
+    return Fail(kExitOutputFailed, outputs_->error());
   }
   for (std::size_t i = 0; i < alternatives_.size(); ++i) {
     if (!outputs_->CheckDistinct(alternatives_[i]->given.path, ids_[i])) {
@@ -167,11 +158,7 @@ int ComparisonRun::RunAlternative(Alternative& a, int64_t before,
     }
     return Fail(kExitProjectInvalid, Named(a) + ": " + failure.message());
   } catch (const std::system_error& refusal) {
-    return Fail(kExitFailure,
-                Named(a) +
-                    ": a thread for the realisations could not be "
-                    "started: " +
-                    refusal.code().message());
+    return Fail(kExitFailure, Named(a) + ": " + ThreadRefusalText(refusal));
   }
   if (!a.study->feasible()) {
     const FieldRun& last = a.study->fields.back();

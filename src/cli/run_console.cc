@@ -3,14 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <utility>
 
 #include "cli/options.h"
-#include "model/drawn_quantities.h"
-#include "outputs/number_text.h"
+#include "outputs/page_data.h"
 #include "project/project_changes.h"
 #include "project/project_describe.h"
 #include "project/project_file.h"
@@ -192,22 +190,36 @@ OutputSet::Content TextContent(const std::string& text) {
 
 std::vector<std::string> ImpossibleDrawWarnings(const RunAnalysis& analysis) {
   std::vector<std::string> warnings;
-  for (int q = 0; q < kQuantityCount; ++q) {
-    if (analysis.impossible[q] == 0) continue;
-    const QuantityInfo& info = Describe(q);
-    std::string range =
-        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
-        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
-                                   : ShortestDecimal(info.lowest) + " to " +
-                                         ShortestDecimal(info.highest);
-    warnings.push_back(
-        std::string(info.name) + ": " + std::to_string(analysis.impossible[q]) +
-        " of " + std::to_string(analysis.realisations) +
-        " realisations drew a value outside its physical "
-        "range (" +
-        range + " " + info.unit + "); the draws are not clipped");
+  for (const ImpossibleDraw& draw : ImpossibleDraws(analysis)) {
+    warnings.push_back(draw.name + ": " + std::to_string(draw.realisations) +
+                       " of " + std::to_string(analysis.realisations) +
+                       " realisations drew a value outside its physical "
+                       "range (" +
+                       draw.range + "); the draws are not clipped");
   }
   return warnings;
+}
+
+std::string ThreadRefusalText(const std::system_error& refusal) {
+  return "a thread for the realisations could not be started: " +
+         refusal.code().message();
+}
+
+bool AddDataOutputs(const Options& options, OutputSet& outputs, int* csv,
+                    int* json, int* html) {
+  const struct {
+    const std::string& name;
+    const char* option;
+    int* output;
+  } wanted[] = {{options.csv, "--csv", csv},
+                {options.json, "--json", json},
+                {options.html, "--html", html}};
+  for (const auto& w : wanted) {
+    if (w.name.empty()) continue;
+    *w.output = outputs.Add(w.option, "", w.name);
+    if (*w.output < 0) return false;
+  }
+  return true;
 }
 
 int WriteLines(ByteSink& out, const std::vector<std::string>& lines) {

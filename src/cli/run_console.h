@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "analysis/run_analysis.h"
@@ -158,6 +159,17 @@ OutputSet::Content TextContent(const std::string& text);
 // physical range (the draws stay as they are), without the "kestrune: "
 // and the project's name.
 std::vector<std::string> ImpossibleDrawWarnings(const RunAnalysis& analysis);
+
+// What a run says when the system refuses it a thread, after the project's
+// or the alternative's name.
+std::string ThreadRefusalText(const std::system_error& refusal);
+
+// Adds to `outputs` the data files `options` names, in the order --csv,
+// --json, --html, their numbers in `csv`, `json` and `html` (left as they
+// are for a file not named); false, with `outputs.error()`, at the first
+// refused.
+bool AddDataOutputs(const Options& options, OutputSet& outputs, int* csv,
+                    int* json, int* html);
 
 // Writes `lines` on standard output, a line feed after each; 0 or the
 // errno of the refused write.

@@ -124,19 +124,12 @@ int ScriptedRun::ReadProject() {
 // cannot be written is reported before any work is done.
 int ScriptedRun::PrepareOutputs() {
   outputs_.emplace(console_.out, console_.out_file);
-  const struct {
-    const std::string& name;
-    const char* option;
-    const char* what;
-    int* output;
-  } wanted[] = {{options_.csv, "--csv", "", &csv_},
-                {options_.json, "--json", "", &json_},
-                {options_.html, "--html", "", &html_},
-                {options_.report, "--report", "report file ", &report_}};
-  for (const auto& w : wanted) {
-    if (w.name.empty()) continue;
-    *w.output = outputs_->Add(w.option, w.what, w.name);
-    if (*w.output < 0) return Fail(kExitOutputFailed, outputs_->error());
+  if (!AddDataOutputs(options_, *outputs_, &csv_, &json_, &html_)) {
+    return Fail(kExitOutputFailed, outputs_->error());
+  }
+  if (!options_.report.empty()) {
+    report_ = outputs_->Add("--report", "report file ", options_.report);
+    if (report_ < 0) return Fail(kExitOutputFailed, outputs_->error());
   }
   if (!outputs_->CheckDistinct(options_.project, project_id_)) {
     return Fail(kExitOutputFailed, outputs_->error());
@@ -195,11 +188,7 @@ int ScriptedRun::RunTheProject() {
     if (int status = CommitReport(); status != kExitDone) return status;
     return Fail(kExitProjectInvalid, path + ": " + failure.message());
   } catch (const std::system_error& refusal) {
-    return Fail(kExitFailure,
-                path +
-                    ": a thread for the realisations could not be "
-                    "started: " +
-                    refusal.code().message());
+    return Fail(kExitFailure, path + ": " + ThreadRefusalText(refusal));
   }
   if (!run->end.feasible) {
     if (int status = CommitReport(); status != kExitDone) return status;
@@ -232,11 +221,7 @@ int ScriptedRun::RunTheFields() {
     }
     return Fail(kExitProjectInvalid, path + ": " + failure.message());
   } catch (const std::system_error& refusal) {
-    return Fail(kExitFailure,
-                path +
-                    ": a thread for the realisations could not be "
-                    "started: " +
-                    refusal.code().message());
+    return Fail(kExitFailure, path + ": " + ThreadRefusalText(refusal));
   }
   if (!study->feasible()) {
     const FieldRun& last = study->fields.back();

@@ -185,21 +185,6 @@ FieldsData PageFields(const RunResults& results) {
   return data;
 }
 
-std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a) {
-  std::vector<ImpossibleDraw> draws;
-  for (int q = 0; q < kQuantityCount; ++q) {
-    if (a.impossible[q] == 0) continue;
-    const QuantityInfo& info = Describe(q);
-    std::string range =
-        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
-        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
-                                   : ShortestDecimal(info.lowest) + " to " +
-                                         ShortestDecimal(info.highest);
-    draws.push_back({info.name, range + " " + info.unit, a.impossible[q]});
-  }
-  return draws;
-}
-
 }  // namespace
 
 std::vector<ExceedancePoint> RateExceedance(const RunResults& results) {
@@ -267,6 +252,21 @@ PageData PageDataOf(const RunResults& results, const char* version) {
   if (a.decision) page.decision = PageDecision(*a.decision, results);
   if (results.inputs != nullptr) page.inputs = InputsOf(*results.inputs);
   return page;
+}
+
+std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a) {
+  std::vector<ImpossibleDraw> draws;
+  for (int q = 0; q < kQuantityCount; ++q) {
+    if (a.impossible[q] == 0) continue;
+    const QuantityInfo& info = Describe(q);
+    std::string range =
+        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
+        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
+                                   : ShortestDecimal(info.lowest) + " to " +
+                                         ShortestDecimal(info.highest);
+    draws.push_back({info.name, range + " " + info.unit, a.impossible[q]});
+  }
+  return draws;
 }
 
 }  // namespace kestrune

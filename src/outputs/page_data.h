@@ -34,6 +34,10 @@ inline constexpr std::size_t kExceedancePoints = 500;
 // its first change (the project file's).
 InputsData InputsOf(const ProjectInputs& inputs);
 
+// The quantities some realisations of `a` drew outside their physical
+// range, in table order, each with the range in words.
+std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a);
+
 }  // namespace kestrune
 
 #endif  // KESTRUNE_OUTPUTS_PAGE_DATA_H_
