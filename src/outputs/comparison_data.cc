@@ -4,6 +4,7 @@
 #include <string>
 
 #include "outputs/comparison_text.h"
+#include "outputs/csv.h"
 #include "outputs/json_tree.h"
 #include "outputs/number_text.h"
 
@@ -185,7 +186,6 @@ int WriteComparisonCsv(const ComparisonResults& r, bool per_realisation,
       "alternative,field,realisation,rate_of_return_per_year,npv_musd,"
       "levelised_cost_usd_per_kwh,payback_years,discounted_payback_years,"
       "rate_difference_per_year,npv_difference_musd\r\n";
-  constexpr std::size_t kBlock = 1 << 16;
   const std::vector<const ProjectRun*> firsts =
       r.alternatives.front().results.runs();
   for (std::size_t i = 0; i < r.alternatives.size(); ++i) {
@@ -225,12 +225,7 @@ int WriteComparisonCsv(const ComparisonResults& r, bool per_realisation,
           text += ",";
         }
         text += "\r\n";
-        if (text.size() >= kBlock) {
-          if (int err = out.Write(text.data(), text.size()); err != 0) {
-            return err;
-          }
-          text.clear();
-        }
+        if (int err = WriteFullBlock(text, out); err != 0) return err;
       }
     }
   }

@@ -16,13 +16,6 @@
 namespace kestrune {
 namespace {
 
-// Decimals of each figure, as the run's page gives them: rates to four,
-// money to a tenth of a million, costs to four, years to a tenth.
-constexpr int kRateDecimals = 4;
-constexpr int kMoneyDecimals = 1;
-constexpr int kCostDecimals = 4;
-constexpr int kYearDecimals = 1;
-
 // "A, B and C".
 std::string NameList(const ComparisonPageData& d) {
   std::string names;

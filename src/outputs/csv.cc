@@ -6,12 +6,12 @@
 #include "outputs/number_text.h"
 
 namespace kestrune {
-namespace {
-
-// Rows are handed on in blocks of about this many bytes.
-constexpr size_t kBlock = 1 << 16;
-
-}  // namespace
+int WriteFullBlock(std::string& text, ByteSink& out) {
+  if (text.size() < kCsvBlock) return 0;
+  const int err = out.Write(text.data(), text.size());
+  text.clear();
+  return err;
+}
 
 std::string UnitKey(const char* unit) {
   std::string key;
@@ -92,18 +92,13 @@ std::string CsvRow(const RunResults& results, const ProjectRun& run,
 
 int WriteCsv(const RunResults& results, ByteSink& out) {
   std::string text = CsvHeader(results);
-  text.reserve(kBlock + 4096);
+  text.reserve(kCsvBlock + 4096);
   int32_t field = 0;
   for (const ProjectRun* run : results.runs()) {
     ++field;
     for (int32_t k = 1; k <= run->end.completed; ++k) {
       text += CsvRow(results, *run, field, k);
-      if (text.size() >= kBlock) {
-        if (int err = out.Write(text.data(), text.size()); err != 0) {
-          return err;
-        }
-        text.clear();
-      }
+      if (int err = WriteFullBlock(text, out); err != 0) return err;
     }
   }
   return out.Write(text.data(), text.size());

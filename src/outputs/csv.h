@@ -32,6 +32,7 @@
 #ifndef KESTRUNE_OUTPUTS_CSV_H_
 #define KESTRUNE_OUTPUTS_CSV_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,12 @@ std::string CsvRow(const RunResults& results, const ProjectRun& run,
 // Writes the CSV to `out`; returns 0, or the errno of the refused write
 // (the rows before it may have been written).
 int WriteCsv(const RunResults& results, ByteSink& out);
+
+// Rows are handed on in blocks of about kCsvBlock bytes: once `text` holds
+// that many, writes it to `out` and empties it. Returns 0, or the errno of
+// the refused write.
+inline constexpr std::size_t kCsvBlock = 1 << 16;
+int WriteFullBlock(std::string& text, ByteSink& out);
 
 // The unit of a column name: "million USD" gives "musd", "USD per kWh"
 // gives "usd_per_kwh".

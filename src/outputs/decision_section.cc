@@ -17,14 +17,6 @@
 namespace kestrune {
 namespace {
 
-// Decimals of each figure: rates as the precision part gives them, money
-// to a tenth of a million, costs to a hundredth of a cent, years to a
-// tenth.
-constexpr int kRateDecimals = 4;
-constexpr int kMoneyDecimals = 1;
-constexpr int kCostDecimals = 4;
-constexpr int kYearDecimals = 1;
-
 void Row(std::string& table, std::string_view name, std::string_view value,
          std::string_view interval, std::string_view definition) {
   table += "<tr>" + HeaderCell(name, false) + Cell(value) + Cell(interval) +

@@ -11,9 +11,6 @@
 namespace kestrune {
 namespace {
 
-constexpr int kRateDecimals = 4;
-constexpr int kMoneyDecimals = 1;
-
 // How a paired comparison's figures are formed.
 std::string PairedWords(const ComparisonPageData& d, const std::string& b,
                         const std::string& a) {

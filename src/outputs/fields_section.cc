@@ -11,9 +11,6 @@
 namespace kestrune {
 namespace {
 
-// P50 as the precision part gives it, four decimals.
-constexpr int kRateDecimals = 4;
-
 void FieldsTable(const PageData& d, std::string& page) {
   std::string table =
       "<table id=\"table-fields\">\n<tr>" + HeaderCell("Field") +

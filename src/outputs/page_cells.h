@@ -23,6 +23,14 @@ std::string HeaderCell(std::string_view text, bool number = true);
 // narrow for it, so that the page itself never does.
 std::string WideTable(const std::string& table);
 
+// Decimals of the page's figures in its tables: rates of return to four
+// (intervals a few thousandths wide show), money to a tenth of a million,
+// levelised costs to a hundredth of a cent, years to a tenth.
+inline constexpr int kRateDecimals = 4;
+inline constexpr int kMoneyDecimals = 1;
+inline constexpr int kCostDecimals = 4;
+inline constexpr int kYearDecimals = 1;
+
 // A figure with `decimals` decimals; minus infinity (the rate of a
 // realisation without one) is "below any rate", plus infinity (a payback
 // that never comes) "never".
