@@ -77,7 +77,7 @@ struct OutputSet::Entry {
   std::string name;    // as given
   OutputTarget target;
   std::string temporary;  // while the temporary file exists
-  int fd = -1;            // the temporary file, until it is written
+  int fd = -1;            // the temporary file, while it is needed
   std::optional<RemovedOnSignal> removal;
   Content content;
   bool exchanged = false;  // its name holds the old file (step 4)
@@ -132,21 +132,31 @@ int OutputSet::Add(const std::string& option, const std::string& what,
 }
 
 int OutputSet::MakeTemporary(Entry& entry) {
-  const std::string& folder = entry.target.folder;
+  const OutputTarget& target = entry.target;
   std::string start =
-      (folder == "." ? std::string() : folder + "/") + kTemporaryPrefix;
+      (target.folder == "." ? std::string() : target.folder + "/") +
+      kTemporaryPrefix;
+  // For a new name, 0666: the system takes the umask off (or applies the
+  // folder's default access list), as for any new file. Beside an existing
+  // file, no permission at all until it has that file's owner and mode.
+  const mode_t mode = target.exists ? 0 : 0666;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = start + RandomSuffix();
-    // 0666: the system takes the umask off, as for any new file.
-    int fd =
-        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      entry.temporary = std::move(name);
-      entry.fd = fd;
-      entry.removal.emplace(entry.temporary.c_str());
-      return 0;
+    // Read and written: a file with several links is copied from it.
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    entry.temporary = std::move(name);
+    entry.fd = fd;
+    entry.removal.emplace(entry.temporary.c_str());
+    if (!target.exists) return 0;
+    // Ownership goes first, since giving it may clear bits of the mode.
+    struct stat made;
+    if (::fstat(fd, &made) == 0 &&
+        (made.st_uid != target.st.st_uid || made.st_gid != target.st.st_gid)) {
+      (void)!::fchown(fd, target.st.st_uid, target.st.st_gid);
     }
-    if (errno != EEXIST) return errno;
+    return ::fchmod(fd, target.st.st_mode & 0777) == 0 ? 0 : errno;
   }
   return EEXIST;
 }
@@ -187,16 +197,15 @@ int OutputSet::WriteTemporary(Entry& entry) {
   FdSink sink(entry.fd);
   int err = entry.content(sink);
   const OutputTarget& target = entry.target;
-  if (err == 0 && target.kind == Kind::kReplace && target.exists) {
-    // The file keeps its owner where that may be given (as root) and its
-    // mode; ownership goes first, since it may clear the set-id bits.
-    struct stat now;
-    if (::fstat(entry.fd, &now) == 0 &&
-        (now.st_uid != target.st.st_uid || now.st_gid != target.st.st_gid)) {
-      (void)!::fchown(entry.fd, target.st.st_uid, target.st.st_gid);
-    }
-    if (::fchmod(entry.fd, target.st.st_mode & 07777) != 0) err = errno;
+  // The set-id bits, which a write clears.
+  if (err == 0 && target.kind == Kind::kReplace && target.exists &&
+      (target.st.st_mode & 07000) != 0 &&
+      ::fchmod(entry.fd, target.st.st_mode & 07777) != 0) {
+    err = errno;
   }
+  // A file with several links is copied from it at step 3, and synced
+  // there.
+  if (target.kind == Kind::kInPlace && err == 0) return 0;
   if (err == 0 && ::fsync(entry.fd) != 0) err = errno;
   err = CloseKeeping(entry.fd, err);
   entry.fd = -1;
@@ -215,8 +224,7 @@ int OutputSet::WriteDirect(Entry& entry) {
 }
 
 int OutputSet::WriteInPlace(Entry& entry) {
-  int from = ::open(entry.temporary.c_str(), O_RDONLY | O_CLOEXEC);
-  if (from < 0) return errno;
+  const int from = entry.fd;
   struct stat st;
   int err = ::fstat(from, &st) == 0 ? 0 : errno;
   // Beyond the file-size limit the copy would stop half way: refused
@@ -243,7 +251,6 @@ int OutputSet::WriteInPlace(Entry& entry) {
   if (err == 0 && ::ftruncate(to, st.st_size) != 0) err = errno;
   if (err == 0 && ::fsync(to) != 0) err = errno;
   if (to >= 0) err = CloseKeeping(to, err);
-  err = CloseKeeping(from, err);
   if (err == 0) entry.RemoveTemporary();
   return err;
 }

@@ -1,11 +1,21 @@
 // The files a scripted run writes, put in place together or not at all.
 //
 // Every output is checked when it is added, before the run (see
-// output_target.h for what is refused), and a file written through a
-// temporary file gets that file at once, beside it, with a short name
-// (".kestrune-" and six random characters) so that any name its folder
-// takes works. Outputs that name the project file, or the same file as
-// another output, are refused before the run.
+// output_target.h for what is refused). A file written through a temporary
+// file gets that file at once, beside it, with a short name (".kestrune-"
+// and six random characters) so that any name its folder takes works, and
+// with the mode the output will have, before any byte is in it: an
+// existing file's mode (and owner, where that may be given), or for a new
+// name 0666 less the umask (or the folder's default access list), what the
+// system gives any new file. The temporary file is thus never readable by
+// anyone who could not read the finished output, and never wider than the
+// old file. A new name is not made narrower (0600, say) while it is
+// written: the finished file shows its bytes to whomever the umask lets
+// read it, and a part of them tells no more; a mode changed at the commit
+// would be one more step that can fail after the content is written. The
+// set-id bits, which a write clears, come last.
+// Outputs that name the project file, or the same file as another output,
+// are refused before the run.
 //
 // Commit writes the outputs in this order, and stops at the first refusal:
 //   1. the content of every temporary file, synced to its device;

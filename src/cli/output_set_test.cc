@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "textio/scratch_dir_testutil.h"
@@ -214,6 +216,81 @@ TEST_F(OutputSetTest, SameFileUnderOtherNames) {
   ASSERT_GE(outputs.Add("--report", "", "./there"), 0);
   EXPECT_FALSE(outputs.CheckDistinct("there", FileId{st.st_dev, st.st_ino}));
   EXPECT_EQ(outputs.error(), "--report ./there names the project file there");
+}
+
+// The mode of the one temporary file in `in`.
+mode_t TemporaryMode(const fs::path& in) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(in)) {
+    if (entry.path().filename().string().rfind(".kestrune-", 0) == 0) {
+      found.push_back(entry.path());
+    }
+  }
+  EXPECT_EQ(found.size(), 1u) << in;
+  struct stat st {};
+  if (found.size() == 1) {
+    EXPECT_EQ(::stat(found[0].c_str(), &st), 0);
+  }
+  return st.st_mode & 07777;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST_F(OutputSetTest, ATemporaryFileHasTheFinalModeFromItsFirstByte) {
+  struct Case {
+    const char* what;
+    int old_mode;  // -1: a new name
+    bool linked;   // the old file has a second hard link
+    mode_t umask;
+    mode_t mode;  // of the temporary file and of the output
+  } cases[] = {
+      {"new, umask 022", -1, false, 022, 0644},
+      {"new, umask 027", -1, false, 027, 0640},
+      {"new, umask 077", -1, false, 077, 0600},
+      // The umask lets more through than the old file did.
+      {"old 0600", 0600, false, 0, 0600},
+      {"old 0640", 0640, false, 0, 0640},
+      {"old 0200", 0200, false, 0, 0200},
+      {"old 0600, linked", 0600, true, 0, 0600},
+      {"old 0200, linked", 0200, true, 0, 0200},
+  };
+  const mode_t umask_before = ::umask(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path in = c.what;
+    fs::create_directory(in);
+    if (c.old_mode >= 0) {
+      WriteBytes(in / "out", "old");
+      ASSERT_EQ(::chmod((in / "out").c_str(), c.old_mode), 0);
+    }
+    if (c.linked) {
+      ASSERT_EQ(::link((in / "out").c_str(), (in / "link").c_str()), 0);
+    }
+    ::umask(c.umask);
+    OutputSet outputs(out_, std::nullopt);
+    const int out = outputs.Add("--csv", "", (in / "out").string());
+    ASSERT_GE(out, 0) << outputs.error();
+    EXPECT_EQ(TemporaryMode(in), c.mode) << "before any byte";
+    mode_t while_written = 0;
+    outputs.SetContent(out, [&](ByteSink& sink) {
+      if (int err = sink.Write("a,", 2); err != 0) return err;
+      while_written = TemporaryMode(in);
+      return sink.Write("b\n", 2);
+    });
+    ASSERT_TRUE(outputs.Commit()) << outputs.error();
+    EXPECT_EQ(while_written, c.mode) << "while written";
+    EXPECT_EQ(ModeOf(in / "out"), c.mode) << "when in place";
+    if (c.linked) {
+      EXPECT_EQ(ModeOf(in / "link"), c.mode);
+    }
+    ::chmod((in / "out").c_str(), 0600);
+    EXPECT_EQ(ReadBytes(in / "out"), "a,b\n");
+  }
+  ::umask(umask_before);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,36 @@ TEST_F(OutputSafety, ConcurrentRunsNeverMixAReport) {
         << "round " << round << ": a mixed report of " << report.size()
         << " bytes";
   }
+}
+
+// While a run goes on, its temporary files are there from before the
+// realisations: each has its output's mode, an old file's (even where the
+// umask would give more) or a new file's.
+TEST_F(OutputSafety, ATemporaryFileNeverShowsMoreThanItsOutput) {
+  CopyProject(kExampleProject, work_.path(), "p.dat", 2000000);
+  Old({"j.json", "k.csv"});
+  ::chmod((work_ / "j.json").c_str(), 0600);
+  ::chmod((work_ / "k.csv").c_str(), 0640);
+  ASSERT_EQ(::link((work_ / "k.csv").c_str(), (work_ / "k2.csv").c_str()), 0);
+  const std::string before = Snapshot(work_.path());
+  const ScratchDir capture;
+  pid_t pid =
+      StartProgram(work_.path(),
+                   {"--threads", "1", "--json", "j.json", "--csv", "k.csv",
+                    "--html", "n.html", "p.dat"},
+                   capture / "out", capture / "err", [] { ::umask(022); });
+  EXPECT_TRUE(WaitForText(capture / "out", "reinjection wells"));
+  std::vector<mode_t> modes;
+  for (const std::string& name : Debris(work_.path())) {
+    struct stat st;
+    ASSERT_EQ(::stat((work_ / name).c_str(), &st), 0);
+    modes.push_back(st.st_mode & 07777);
+  }
+  std::sort(modes.begin(), modes.end());
+  EXPECT_EQ(modes, (std::vector<mode_t>{0600, 0640, 0644}));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(pid), 128 + SIGTERM);
+  EXPECT_EQ(Snapshot(work_.path()), before);
 }
 
 TEST_F(OutputSafety, EveryOutputIsCheckedBeforeTheRun) {
