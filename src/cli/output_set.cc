@@ -49,6 +49,16 @@ int CloseKeeping(int fd, int err) {
   return err;
 }
 
+// Clears O_NONBLOCK, with which `fd` was opened so that the open itself
+// would not wait.
+int Blocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
 // Copies the `length` bytes of `from` to the start of `to`.
 int CopyBytes(int from, int to, off_t length) {
   std::string block(kCopyBlock, '\0');
@@ -79,8 +89,14 @@ struct OutputSet::Entry {
   std::string temporary;  // while the temporary file exists
   int fd = -1;            // the temporary file, while it is needed
   std::optional<RemovedOnSignal> removal;
+  // The file written as it stands (kInPlace, kDirect), open from Add on;
+  // for a FIFO without a reader yet, only held (O_PATH) until the commit.
+  int target_fd = -1;
+  bool held_only = false;
   Content content;
   bool exchanged = false;  // its name holds the old file (step 4)
+
+  ~Entry() { CloseTarget(); }
 
   bool has_temporary() const {
     return target.kind == Kind::kReplace || target.kind == Kind::kInPlace;
@@ -91,6 +107,10 @@ struct OutputSet::Entry {
     if (!temporary.empty()) ::unlink(temporary.c_str());
     removal.reset();
     temporary.clear();
+  }
+  void CloseTarget() {
+    if (target_fd >= 0) ::close(target_fd);
+    target_fd = -1;
   }
   // The temporary file now has the name, or is gone.
   void Placed() {
@@ -122,6 +142,10 @@ int OutputSet::Add(const std::string& option, const std::string& what,
   entry->name = name;
   int refusal = FindOutputTarget(name, standard_output_file_, &entry->target);
   if (refusal == 0 && entry->has_temporary()) refusal = MakeTemporary(*entry);
+  if (refusal == 0 && (entry->target.kind == Kind::kInPlace ||
+                       entry->target.kind == Kind::kDirect)) {
+    refusal = OpenAsItStands(*entry);
+  }
   if (refusal != 0) {
     Fail(*entry, refusal);
     entry->RemoveTemporary();
@@ -159,6 +183,23 @@ int OutputSet::MakeTemporary(Entry& entry) {
     return ::fchmod(fd, target.st.st_mode & 0777) == 0 ? 0 : errno;
   }
   return EEXIST;
+}
+
+int OutputSet::OpenAsItStands(Entry& entry) {
+  const OutputTarget& target = entry.target;
+  // Without waiting: a FIFO refuses a writer until its reader comes, a
+  // terminal line may wait for its carrier.
+  int fd =
+      ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENXIO && S_ISFIFO(target.st.st_mode)) {
+    fd = ::open(target.path.c_str(), O_PATH | O_CLOEXEC);
+    entry.held_only = true;
+  }
+  if (fd < 0) return errno;
+  entry.target_fd = fd;
+  // The name may have gone to another file since it was checked.
+  if (FileIdOf(fd) != target.id) return kChangedFile;
+  return entry.held_only ? 0 : Blocking(fd);
 }
 
 bool OutputSet::CheckDistinct(const std::string& project_name,
@@ -216,15 +257,36 @@ int OutputSet::WriteDirect(Entry& entry) {
   if (entry.target.kind == Kind::kStandardOutput) {
     return entry.content(standard_output_);
   }
-  // A FIFO waits here for its reader.
-  int fd = ::open(entry.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
-  FdSink sink(fd);
-  return CloseKeeping(fd, entry.content(sink));
+  if (entry.held_only) {
+    // A FIFO waits here for its reader; one that has no name left would
+    // wait for ever.
+    struct stat st;
+    if (::fstat(entry.target_fd, &st) != 0) return errno;
+    if (st.st_nlink == 0) return kFifoGone;
+    const std::string held = "/proc/self/fd/" + std::to_string(entry.target_fd);
+    int fd = ::open(held.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // No /proc: the name, if it still leads to the FIFO.
+      fd = ::open(entry.target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0 && FileIdOf(fd) != entry.target.id) {
+        ::close(fd);
+        return kFifoGone;
+      }
+    }
+    if (fd < 0) return errno;
+    entry.CloseTarget();
+    entry.target_fd = fd;
+    entry.held_only = false;
+  }
+  FdSink sink(entry.target_fd);
+  int err = CloseKeeping(entry.target_fd, entry.content(sink));
+  entry.target_fd = -1;
+  return err;
 }
 
 int OutputSet::WriteInPlace(Entry& entry) {
   const int from = entry.fd;
+  const int to = entry.target_fd;
   struct stat st;
   int err = ::fstat(from, &st) == 0 ? 0 : errno;
   // Beyond the file-size limit the copy would stop half way: refused
@@ -234,11 +296,6 @@ int OutputSet::WriteInPlace(Entry& entry) {
       size_limit.rlim_cur != RLIM_INFINITY &&
       static_cast<rlim_t>(st.st_size) > size_limit.rlim_cur) {
     err = EFBIG;
-  }
-  int to = -1;
-  if (err == 0) {
-    to = ::open(entry.target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (to < 0) err = errno;
   }
   // Space for the new content is had before the old is overwritten, where
   // the file system can reserve it.
@@ -250,7 +307,8 @@ int OutputSet::WriteInPlace(Entry& entry) {
   if (err == 0) err = CopyBytes(from, to, st.st_size);
   if (err == 0 && ::ftruncate(to, st.st_size) != 0) err = errno;
   if (err == 0 && ::fsync(to) != 0) err = errno;
-  if (to >= 0) err = CloseKeeping(to, err);
+  err = CloseKeeping(to, err);
+  entry.target_fd = -1;
   if (err == 0) entry.RemoveTemporary();
   return err;
 }

@@ -13,9 +13,14 @@
 // written: the finished file shows its bytes to whomever the umask lets
 // read it, and a part of them tells no more; a mode changed at the commit
 // would be one more step that can fail after the content is written. The
-// set-id bits, which a write clears, come last.
-// Outputs that name the project file, or the same file as another output,
-// are refused before the run.
+// set-id bits, which a write clears, come last. A file
+// written as it stands (one with several hard links, a device, a FIFO) is
+// opened when it is added and written through that descriptor, whatever its
+// name comes to hold; a FIFO without a reader yet is only held then, and
+// opened for writing through that hold at the commit (it is refused if it
+// has lost its last name by then, since no reader could reach it). Outputs
+// that name the project file, or the same file as another output, are
+// refused before the run.
 //
 // Commit writes the outputs in this order, and stops at the first refusal:
 //   1. the content of every temporary file, synced to its device;
@@ -58,9 +63,9 @@ class OutputSet {
   OutputSet& operator=(const OutputSet&) = delete;
 
   // Adds the output that `option` names `name` ("-": standard output),
-  // checks it and makes its temporary file. `what` words the file in a
-  // refusal ("" or "report file "). Returns the output's number, or -1
-  // with error() set.
+  // checks it and makes its temporary file, or opens the file it is written
+  // into as it stands. `what` words the file in a refusal ("" or "report
+  // file "). Returns the output's number, or -1 with error() set.
   int Add(const std::string& option, const std::string& what,
           const std::string& name);
 
@@ -86,6 +91,7 @@ class OutputSet {
 
   bool Fail(const Entry& entry, int refusal);
   int MakeTemporary(Entry& entry);
+  int OpenAsItStands(Entry& entry);
   int WriteTemporary(Entry& entry);
   int WriteDirect(Entry& entry);
   int WriteInPlace(Entry& entry);

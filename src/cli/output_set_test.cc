@@ -1,5 +1,6 @@
 #include "cli/output_set.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -240,6 +241,12 @@ mode_t ModeOf(const fs::path& path) {
   return st.st_mode & 07777;
 }
 
+// Puts a regular file holding `bytes` in the place of `name`.
+void ReplaceWithFile(const std::string& name, const std::string& bytes) {
+  WriteBytes("replacement", bytes);
+  ASSERT_EQ(::rename("replacement", name.c_str()), 0);
+}
+
 TEST_F(OutputSetTest, ATemporaryFileHasTheFinalModeFromItsFirstByte) {
   struct Case {
     const char* what;
@@ -291,6 +298,57 @@ TEST_F(OutputSetTest, ATemporaryFileHasTheFinalModeFromItsFirstByte) {
     EXPECT_EQ(ReadBytes(in / "out"), "a,b\n");
   }
   ::umask(umask_before);
+}
+
+TEST_F(OutputSetTest, AFifoIsWrittenThroughWhatWasOpenedWhenItWasAdded) {
+  // No reader yet: the FIFO is only held, and refused once its name has
+  // gone to a regular file, which stays as it is.
+  ASSERT_EQ(::mkfifo("alone", 0644), 0);
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int output = outputs.Add("--json", "", "alone");
+    ASSERT_GE(output, 0) << outputs.error();
+    ReplaceWithFile("alone", "a regular file's bytes");
+    outputs.SetContent(output, Text("{}"));
+    EXPECT_FALSE(outputs.Commit());
+    EXPECT_EQ(outputs.error(),
+              "cannot write alone: the FIFO was removed or replaced during "
+              "the run");
+  }
+  EXPECT_EQ(ReadBytes("alone"), "a regular file's bytes");
+
+  // A reader already there: it gets the output, not the new file.
+  ASSERT_EQ(::mkfifo("read", 0644), 0);
+  const int reader = ::open("read", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int output = outputs.Add("--json", "", "read");
+    ASSERT_GE(output, 0) << outputs.error();
+    ReplaceWithFile("read", "a regular file's bytes");
+    outputs.SetContent(output, Text("{}"));
+    EXPECT_TRUE(outputs.Commit()) << outputs.error();
+  }
+  char got[16];
+  EXPECT_EQ(::read(reader, got, sizeof got), 2);
+  EXPECT_EQ(std::string(got, 2), "{}");
+  ::close(reader);
+  EXPECT_EQ(ReadBytes("read"), "a regular file's bytes");
+}
+
+TEST_F(OutputSetTest, AFileWithLinksIsRewrittenWhereverItsNameGoes) {
+  WriteBytes("a.csv", "old rows");
+  ASSERT_EQ(::link("a.csv", "b.csv"), 0);
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int output = outputs.Add("--csv", "", "a.csv");
+    ASSERT_GE(output, 0) << outputs.error();
+    ReplaceWithFile("a.csv", "another file");
+    outputs.SetContent(output, Text("new"));
+    ASSERT_TRUE(outputs.Commit()) << outputs.error();
+  }
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                         {"a.csv", "another file"}, {"b.csv", "new"}}));
 }
 
 }  // namespace

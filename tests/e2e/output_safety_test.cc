@@ -381,6 +381,64 @@ TEST_F(OutputSafety, ATemporaryFileNeverShowsMoreThanItsOutput) {
   EXPECT_EQ(Snapshot(work_.path()), before);
 }
 
+// A FIFO whose name goes to a regular file while the run goes on: the file
+// is never written over. The run's rows go first to a second FIFO, which
+// holds the run until the name has changed.
+TEST_F(OutputSafety, AFifoReplacedByAFileDuringTheRunIsNotWrittenOver) {
+  const RunResult direct = Run({"-q", "--json", "-", "p.dat"});
+  for (bool read_before : {false, true}) {
+    SCOPED_TRACE(read_before ? "read from before the run" : "no reader yet");
+    ASSERT_EQ(::mkfifo((work_ / "gate").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((work_ / "fifo").c_str(), 0644), 0);
+    int reader = -1;
+    if (read_before) {
+      reader = ::open((work_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+    }
+    const ScratchDir capture;
+    pid_t pid =
+        StartProgram(work_.path(), {"--csv", "gate", "--json", "fifo", "p.dat"},
+                     capture / "out", capture / "err");
+    // The outputs are checked and opened before the first line.
+    EXPECT_TRUE(WaitForText(capture / "out", "reinjection wells"));
+    WriteBytes(work_ / "file", kOld);
+    ASSERT_EQ(::rename((work_ / "file").c_str(), (work_ / "fifo").c_str()), 0);
+    pid_t gate_reader = ::fork();
+    if (gate_reader == 0) {
+      ::alarm(30);
+      int fd = ::open((work_ / "gate").c_str(), O_RDONLY);
+      char buffer[4096];
+      while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+      }
+      _exit(fd >= 0 ? 0 : 1);
+    }
+    std::string json;
+    if (read_before) {
+      ::fcntl(reader, F_SETFL, 0);
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        json.append(buffer, static_cast<size_t>(n));
+      }
+      ::close(reader);
+    }
+    const int status = ExitStatusOf(pid);
+    EXPECT_EQ(ExitStatusOf(gate_reader), 0);
+    EXPECT_TRUE(ReadBytes(work_ / "fifo") == kOld) << "written over";
+    if (read_before) {
+      EXPECT_EQ(status, 0);
+      EXPECT_TRUE(json == direct.out) << json.size() << " bytes";
+    } else {
+      EXPECT_EQ(status, 6);
+      EXPECT_EQ(ReadBytes(capture / "err"),
+                kImpossibleDrawsOf40 +
+                    "kestrune: cannot write fifo: the FIFO was removed or "
+                    "replaced during the run\n");
+    }
+    fs::remove(work_ / "gate");
+    fs::remove(work_ / "fifo");
+  }
+}
+
 TEST_F(OutputSafety, EveryOutputIsCheckedBeforeTheRun) {
   WriteBytes(work_ / "plain", "");
   struct Case {
