@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <tuple>
 
 #include "cli/interruption.h"
 
@@ -59,6 +62,14 @@ int Blocking(int fd) {
   return 0;
 }
 
+// Takes the exclusive advisory lock on `fd`, waiting for it.
+int Lock(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 // Copies the `length` bytes of `from` to the start of `to`.
 int CopyBytes(int from, int to, off_t length) {
   std::string block(kCopyBlock, '\0');
@@ -94,7 +105,7 @@ struct OutputSet::Entry {
   int target_fd = -1;
   bool held_only = false;
   Content content;
-  bool exchanged = false;  // its name holds the old file (step 4)
+  bool exchanged = false;  // its name holds the old file (step 5)
 
   ~Entry() { CloseTarget(); }
 
@@ -244,7 +255,7 @@ int OutputSet::WriteTemporary(Entry& entry) {
       ::fchmod(entry.fd, target.st.st_mode & 07777) != 0) {
     err = errno;
   }
-  // A file with several links is copied from it at step 3, and synced
+  // A file with several links is copied from it at step 4, and synced
   // there.
   if (target.kind == Kind::kInPlace && err == 0) return 0;
   if (err == 0 && ::fsync(entry.fd) != 0) err = errno;
@@ -307,6 +318,7 @@ int OutputSet::WriteInPlace(Entry& entry) {
   if (err == 0) err = CopyBytes(from, to, st.st_size);
   if (err == 0 && ::ftruncate(to, st.st_size) != 0) err = errno;
   if (err == 0 && ::fsync(to) != 0) err = errno;
+  // Closing the file gives up its lock.
   err = CloseKeeping(to, err);
   entry.target_fd = -1;
   if (err == 0) entry.RemoveTemporary();
@@ -330,15 +342,28 @@ bool OutputSet::Commit() {
     if (entry->has_temporary()) continue;
     if (int err = WriteDirect(*entry); err != 0) return Fail(*entry, err);
   }
+  std::vector<Entry*> in_place;
   for (Entry* entry : chosen) {
-    if (entry->target.kind != Kind::kInPlace) continue;
+    if (entry->target.kind == Kind::kInPlace) in_place.push_back(entry);
+  }
+  auto identity = [](const Entry* e) {
+    return std::tuple(e->target.id->device, e->target.id->inode);
+  };
+  std::sort(in_place.begin(), in_place.end(),
+            [&](const Entry* a, const Entry* b) {
+              return identity(a) < identity(b);
+            });
+  for (Entry* entry : in_place) {
+    if (int err = Lock(entry->target_fd); err != 0) return Fail(*entry, err);
+  }
+  const HeldSignals held;
+  for (Entry* entry : in_place) {
     if (int err = WriteInPlace(*entry); err != 0) return Fail(*entry, err);
   }
   return PutInPlace();
 }
 
 bool OutputSet::PutInPlace() {
-  const HeldSignals held;
   std::vector<Entry*> created, exchanged, renamed;
   // Undoes what was done: a new name goes again, a swapped pair is
   // swapped back (a plain rename cannot be undone, so those come last).

@@ -25,13 +25,23 @@
 // Commit writes the outputs in this order, and stops at the first refusal:
 //   1. the content of every temporary file, synced to its device;
 //   2. standard output, devices and FIFOs, written as they stand;
-//   3. regular files with several hard links, rewritten in place once their
-//      content is ready (space for it is reserved first);
-//   4. every temporary file renamed over its name, with the signals that
-//      end a run held back; a rename that fails undoes the ones before it
-//      (a file replaced where the system cannot swap two names stays new).
+//   3. every regular file with several hard links locked (an exclusive
+//      advisory lock, taken in the order of the files' identities so that
+//      two runs never wait for each other), waiting for another writer's
+//      lock; from here on the signals that end a run are held back, and
+//      take effect only once every output is in place;
+//   4. those files rewritten in place under their locks (space for the new
+//      content is reserved first, then the content, then the end cut),
+//      each synced and unlocked;
+//   5. every temporary file renamed over its name; a rename that fails
+//      undoes the ones before it (a file replaced where the system cannot
+//      swap two names stays new).
 // A refusal before step 4 leaves every regular file with one link as it
-// was. Whatever way the run ends, no temporary file is left behind (but
+// was. Two runs that write one file with several hard links leave one
+// run's whole content in it, and a signal leaves it with its old content or
+// its new one; only a write that the system refuses part way through (a
+// failing disk, a full one where no space could be reserved) leaves it
+// damaged. Whatever way the run ends, no temporary file is left behind (but
 // for a SIGKILL, which no program can see).
 #ifndef KESTRUNE_CLI_OUTPUT_SET_H_
 #define KESTRUNE_CLI_OUTPUT_SET_H_
@@ -95,7 +105,7 @@ class OutputSet {
   int WriteTemporary(Entry& entry);
   int WriteDirect(Entry& entry);
   int WriteInPlace(Entry& entry);
-  // Step 4 of Commit.
+  // Step 5 of Commit.
   bool PutInPlace();
 
   ByteSink& standard_output_;

@@ -6,13 +6,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scripted_testutil.h"
@@ -21,6 +26,35 @@ namespace kestrune::e2e {
 namespace {
 
 constexpr char kOld[] = "old content\n";
+
+// Waits until `reached` holds (true), or about `seconds` have passed.
+bool WaitUntil(const std::function<bool()>& reached, double seconds = 60) {
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!reached()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return true;
+}
+
+off_t SizeOf(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Whether process `pid` waits for a file's lock (as /proc/locks shows).
+bool WaitsForALock(pid_t pid) {
+  std::istringstream locks(ReadBytes("/proc/locks"));
+  const std::string owner = " " + std::to_string(pid) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("-> FLOCK") != std::string::npos &&
+        line.find(owner) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 
 class OutputSafety : public ::testing::Test {
  protected:
@@ -349,6 +383,151 @@ TEST_F(OutputSafety, ConcurrentRunsNeverMixAReport) {
         << "round " << round << ": a mixed report of " << report.size()
         << " bytes";
   }
+}
+
+// A file with two hard links, rewritten in place, and a signal at one
+// moment or another of the run: both names show the old rows or the new,
+// never part of each.
+TEST_F(OutputSafety, ASignalNeverLeavesAHardLinkedFileHalfRewritten) {
+  CopyProject(kExampleProject, work_.path(), "p.dat", 50000);
+  ASSERT_EQ(Run({"--threads", "1", "-q", "--csv", "new.csv", "p.dat"}).status,
+            0);
+  const std::string fresh = ReadBytes(work_ / "new.csv");
+  fs::remove(work_ / "new.csv");
+  ASSERT_GT(fresh.size(), 10000000u);  // long enough to copy for a while
+  Old({"h.csv"});
+  ASSERT_EQ(::link((work_ / "h.csv").c_str(), (work_ / "k.csv").c_str()), 0);
+  const ScratchDir capture;
+  pid_t pid = -1;
+  const off_t old_size = static_cast<off_t>(sizeof kOld - 1);
+  auto temporary_written = [&] {
+    for (const std::string& name : Debris(work_.path())) {
+      if (SizeOf(work_ / name) > 0) return true;
+    }
+    return false;
+  };
+  const struct Moment {
+    std::string what;
+    int signal_number;
+    bool locked;  // this test holds the file's lock from before the run
+    std::function<bool()> reached;
+    std::vector<std::string> after;  // what the file may hold then
+  } moments[] = {
+      {"waiting for another writer's lock",
+       SIGINT,
+       true,
+       [&] { return WaitsForALock(pid); },
+       {kOld}},
+      {"while the rows go to the temporary file",
+       SIGTERM,
+       false,
+       temporary_written,
+       {kOld, fresh}},
+      {"as the copy begins",
+       SIGHUP,
+       false,
+       [&] { return SizeOf(work_ / "h.csv") > old_size; },
+       {fresh}},
+      {"half way through the copy",
+       SIGINT,
+       false,
+       [&] {
+         return SizeOf(work_ / "h.csv") > static_cast<off_t>(fresh.size() / 2);
+       },
+       {fresh}},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    // The run is stopped as soon as it is seen there, and given the signal
+    // if it was still going; one that ended first is run again.
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      WriteBytes(work_ / "h.csv", kOld);  // in place: both names
+      const int lock = ::open((work_ / "h.csv").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(lock, 0);
+      if (m.locked) {
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+      }
+      pid = StartProgram(work_.path(),
+                         {"--threads", "1", "-q", "--csv", "h.csv", "p.dat"},
+                         capture / "out", capture / "err");
+      const bool reached = WaitUntil(m.reached);
+      ::kill(pid, SIGSTOP);
+      int wstatus = 0;
+      ASSERT_EQ(::waitpid(pid, &wstatus, WUNTRACED), pid);
+      if (WIFSTOPPED(wstatus)) {
+        caught = reached;
+        ::kill(pid, m.signal_number);
+        ::kill(pid, SIGCONT);
+        EXPECT_EQ(ExitStatusOf(pid), 128 + m.signal_number);
+      }
+      ::close(lock);
+      ASSERT_TRUE(reached) << "never reached";
+      const std::string h = ReadBytes(work_ / "h.csv");
+      EXPECT_TRUE(std::find(m.after.begin(), m.after.end(), h) != m.after.end())
+          << h.size() << " bytes, " << fresh.size() << " new, "
+          << (h.substr(0, 4) == "old " ? "old" : "new") << " start";
+      EXPECT_TRUE(ReadBytes(work_ / "k.csv") == h) << "the other name";
+      EXPECT_TRUE(fs::equivalent(work_ / "h.csv", work_ / "k.csv"));
+      EXPECT_EQ(fs::hard_link_count(work_ / "h.csv"), 2u);
+      EXPECT_EQ(Debris(work_.path()), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(caught) << "the run ended before this moment 5 times";
+  }
+}
+
+// A run that finds another writer's lock on a file with several links
+// waits for it, then writes the file whole.
+TEST_F(OutputSafety, AHardLinkedFileWaitsForAnotherWritersLock) {
+  RunResult direct = Run({"-q", "--json", "-", "p.dat"});
+  ASSERT_EQ(direct.status, 0);
+  Old({"h.json"});
+  ASSERT_EQ(::link((work_ / "h.json").c_str(), (work_ / "k.json").c_str()), 0);
+  const int lock = ::open((work_ / "h.json").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const ScratchDir capture;
+  pid_t pid = StartProgram(work_.path(), {"-q", "--json", "h.json", "p.dat"},
+                           capture / "out", capture / "err");
+  EXPECT_TRUE(WaitUntil([&] { return WaitsForALock(pid); }));
+  EXPECT_TRUE(ReadBytes(work_ / "k.json") == kOld) << "written while locked";
+  ::close(lock);
+  EXPECT_EQ(ExitStatusOf(pid), 0);
+  EXPECT_TRUE(ReadBytes(work_ / "h.json") == direct.out);
+  EXPECT_TRUE(ReadBytes(work_ / "k.json") == direct.out);
+}
+
+TEST_F(OutputSafety, ConcurrentRunsNeverMixAHardLinkedFile) {
+  // Two seeds whose rows differ in length: rows written over longer ones
+  // would keep the other's tail.
+  CopyProject(kExampleProject, work_.path(), "p.dat", 2000);
+  std::string rows[2];
+  for (int i = 0; i < 2; ++i) {
+    RunResult alone =
+        Run({"-q", "--seed", std::to_string(i + 1), "--csv", "-", "p.dat"});
+    ASSERT_EQ(alone.status, 0);
+    rows[i] = alone.out;
+  }
+  ASSERT_NE(rows[0].size(), rows[1].size());
+  Old({"h.csv"});
+  ASSERT_EQ(::link((work_ / "h.csv").c_str(), (work_ / "k.csv").c_str()), 0);
+  const ScratchDir capture;
+  int mixed = 0;
+  for (int round = 0; round < 200; ++round) {
+    pid_t runs[2];
+    for (int i = 0; i < 2; ++i) {
+      runs[i] = StartProgram(
+          work_.path(),
+          {"-q", "--seed", std::to_string(i + 1), "--csv", "h.csv", "p.dat"},
+          capture / "out", capture / "err");
+    }
+    for (pid_t run : runs) EXPECT_EQ(ExitStatusOf(run), 0);
+    const std::string h = ReadBytes(work_ / "h.csv");
+    if (h != rows[0] && h != rows[1]) ++mixed;
+    EXPECT_EQ(fs::hard_link_count(work_ / "h.csv"), 2u);
+  }
+  EXPECT_EQ(mixed, 0) << "of 200 rounds";
+  EXPECT_EQ(ReadBytes(work_ / "k.csv"), ReadBytes(work_ / "h.csv"));
+  EXPECT_EQ(Debris(work_.path()), std::vector<std::string>{});
 }
 
 // While a run goes on, its temporary files are there from before the
