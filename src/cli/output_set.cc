@@ -70,6 +70,20 @@ int Lock(int fd) {
   return 0;
 }
 
+// Gives the temporary file `from` the name `to` only if nothing holds it:
+// returns EEXIST when something does.
+int RenameNoReplace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // No such rename on this file system: a second name, which the system
+  // makes only where there is none, then the first one gone.
+  if (::link(from, to) != 0) return errno;
+  ::unlink(from);
+  return 0;
+}
+
 // Copies the `length` bytes of `from` to the start of `to`.
 int CopyBytes(int from, int to, off_t length) {
   std::string block(kCopyBlock, '\0');
@@ -97,6 +111,7 @@ struct OutputSet::Entry {
   std::string what;    // "" or "report file "
   std::string name;    // as given
   OutputTarget target;
+  OutputSet::Existing existing = OutputSet::Existing::kReplace;
   std::string temporary;  // while the temporary file exists
   int fd = -1;            // the temporary file, while it is needed
   std::optional<RemovedOnSignal> removal;
@@ -146,12 +161,16 @@ bool OutputSet::Fail(const Entry& entry, int refusal) {
 }
 
 int OutputSet::Add(const std::string& option, const std::string& what,
-                   const std::string& name) {
+                   const std::string& name, Existing existing) {
   auto entry = std::make_unique<Entry>();
   entry->option = option;
   entry->what = what;
   entry->name = name;
+  entry->existing = existing;
   int refusal = FindOutputTarget(name, standard_output_file_, &entry->target);
+  if (refusal == 0 && existing == Existing::kRefuse && entry->target.exists) {
+    refusal = EEXIST;
+  }
   if (refusal == 0 && entry->has_temporary()) refusal = MakeTemporary(*entry);
   if (refusal == 0 && (entry->target.kind == Kind::kInPlace ||
                        entry->target.kind == Kind::kDirect)) {
@@ -381,7 +400,10 @@ bool OutputSet::PutInPlace() {
     if (!e->content || e->target.kind != Kind::kReplace) continue;
     const char* from = e->temporary.c_str();
     const char* to = e->target.path.c_str();
-    if (e->target.exists) {
+    if (e->existing == Existing::kRefuse) {
+      if (int err = RenameNoReplace(from, to); err != 0) return fail(*e, err);
+      created.push_back(e.get());
+    } else if (e->target.exists) {
       existing.push_back(e.get());
     } else if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) ==
                0) {

@@ -35,7 +35,9 @@
 //      each synced and unlocked;
 //   5. every temporary file renamed over its name; a rename that fails
 //      undoes the ones before it (a file replaced where the system cannot
-//      swap two names stays new).
+//      swap two names stays new). An output that may not replace a file
+//      (Existing::kRefuse) is only ever given a name that nothing holds:
+//      a file made there meanwhile refuses it.
 // A refusal before step 4 leaves every regular file with one link as it
 // was. Two runs that write one file with several hard links leave one
 // run's whole content in it, and a signal leaves it with its old content or
@@ -72,12 +74,20 @@ class OutputSet {
   OutputSet(const OutputSet&) = delete;
   OutputSet& operator=(const OutputSet&) = delete;
 
+  // Whether an output may take the place of a file that its name holds.
+  enum class Existing {
+    kReplace,  // replaced, or written as it stands (see above)
+    kRefuse,   // refused when added, and at the commit if made meanwhile
+  };
+
   // Adds the output that `option` names `name` ("-": standard output),
   // checks it and makes its temporary file, or opens the file it is written
   // into as it stands. `what` words the file in a refusal ("" or "report
-  // file "). Returns the output's number, or -1 with error() set.
+  // file "). Returns the output's number, or -1 with error() set; an
+  // existing file that `existing` refuses is refused as EEXIST ("File
+  // exists").
   int Add(const std::string& option, const std::string& what,
-          const std::string& name);
+          const std::string& name, Existing existing = Existing::kReplace);
 
   // Refuses (false, error() set) an output that is the project file
   // `project`, or the same file as another output.

@@ -300,6 +300,50 @@ TEST_F(OutputSetTest, ATemporaryFileHasTheFinalModeFromItsFirstByte) {
   ::umask(umask_before);
 }
 
+TEST_F(OutputSetTest, AnOutputThatMayNotReplaceRefusesWhatTookItsName) {
+  const auto refuse = OutputSet::Existing::kRefuse;
+  WriteBytes("there", "old");
+  {
+    OutputSet outputs(out_, std::nullopt);
+    EXPECT_EQ(outputs.Add("-o", "", "there", refuse), -1);
+    EXPECT_EQ(outputs.error(), "cannot write there: File exists");
+  }
+  // Something takes the name between the check and the commit; it stays,
+  // and no temporary file is left.
+  const struct {
+    std::string what;
+    std::function<void()> make;
+    std::string seen;  // as Files() shows it
+  } meanwhile[] = {
+      {"a file", [] { WriteBytes("race", "theirs"); }, "theirs"},
+      {"a link", [] { ASSERT_EQ(::symlink("elsewhere", "race"), 0); },
+       "(link)"},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("race", 0644), 0); }, "(other)"},
+  };
+  for (const auto& m : meanwhile) {
+    SCOPED_TRACE(m.what);
+    {
+      OutputSet outputs(out_, std::nullopt);
+      const int output = outputs.Add("-o", "", "race", refuse);
+      ASSERT_GE(output, 0) << outputs.error();
+      m.make();
+      outputs.SetContent(output, Text("mine"));
+      EXPECT_FALSE(outputs.Commit());
+      EXPECT_EQ(outputs.error(), "cannot write race: File exists");
+    }
+    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"there", "old"},
+                                                           {"race", m.seen}}));
+    fs::remove("race");
+  }
+  // A name nothing takes is made.
+  OutputSet outputs(out_, std::nullopt);
+  const int output = outputs.Add("-o", "", "race", refuse);
+  outputs.SetContent(output, Text("mine"));
+  ASSERT_TRUE(outputs.Commit()) << outputs.error();
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"there", "old"},
+                                                         {"race", "mine"}}));
+}
+
 TEST_F(OutputSetTest, AFifoIsWrittenThroughWhatWasOpenedWhenItWasAdded) {
   // No reader yet: the FIFO is only held, and refused once its name has
   // gone to a regular file, which stays as it is.

@@ -530,6 +530,58 @@ TEST_F(OutputSafety, ConcurrentRunsNeverMixAHardLinkedFile) {
   EXPECT_EQ(Debris(work_.path()), std::vector<std::string>{});
 }
 
+// set and new without --force never replace a file, even one that another
+// command makes at the same moment: of two at once, one makes the file and
+// the other is refused.
+TEST_F(OutputSafety, TwoCommandsMakingOneFileGiveOneFileAndOneRefusal) {
+  const std::vector<std::string> set_a = {"set", "p.dat", "nreal=111", "-o",
+                                          "race.dat"};
+  const std::vector<std::string> set_b = {"set", "p.dat", "nreal=222", "-o",
+                                          "race.dat"};
+  const std::vector<std::string> make = {"new", "race.dat"};
+  const std::vector<std::string> pairs[][2] = {{set_a, set_b}, {make, set_b}};
+  const std::string refusals[] = {
+      "kestrune: race.dat exists; give --force to replace it\n",
+      "kestrune: cannot write race.dat: File exists\n"};
+  const ScratchDir capture;
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair[0][0] + " and " + pair[1][0]);
+    std::string made[2];
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(Run(pair[i]).status, 0);
+      made[i] = ReadBytes(work_ / "race.dat");
+      fs::remove(work_ / "race.dat");
+    }
+    ASSERT_NE(made[0], made[1]);
+    std::string other_outcomes;  // both made, or both refused
+    for (int round = 0; round < 150; ++round) {
+      pid_t runs[2];
+      for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        fs::remove(capture / ("err" + n));
+        runs[i] = StartProgram(work_.path(), pair[i], capture / ("out" + n),
+                               capture / ("err" + n));
+      }
+      const int status[2] = {ExitStatusOf(runs[0]), ExitStatusOf(runs[1])};
+      const int winner = status[0] == 0 ? 0 : 1;
+      const int loser = 1 - winner;
+      if (status[winner] != 0 || status[loser] != 6) {
+        other_outcomes +=
+            " " + std::to_string(status[0]) + "," + std::to_string(status[1]);
+      } else {
+        EXPECT_TRUE(ReadBytes(work_ / "race.dat") == made[winner])
+            << "round " << round;
+        const std::string err =
+            ReadBytes(capture / ("err" + std::to_string(loser)));
+        EXPECT_TRUE(err == refusals[0] || err == refusals[1]) << err;
+      }
+      EXPECT_EQ(Debris(work_.path()), std::vector<std::string>{});
+      fs::remove(work_ / "race.dat");
+    }
+    EXPECT_EQ(other_outcomes, "") << "statuses of 150 rounds";
+  }
+}
+
 // While a run goes on, its temporary files are there from before the
 // realisations: each has its output's mode, an old file's (even where the
 // umask would give more) or a new file's.
