@@ -385,10 +385,14 @@ TEST_F(OutputSafety, ConcurrentRunsNeverMixAReport) {
   }
 }
 
+// Many runs, racing each other or a signal: label "long", as they take
+// minutes under the sanitizers.
+class OutputRaces : public OutputSafety {};
+
 // A file with two hard links, rewritten in place, and a signal at one
 // moment or another of the run: both names show the old rows or the new,
 // never part of each.
-TEST_F(OutputSafety, ASignalNeverLeavesAHardLinkedFileHalfRewritten) {
+TEST_F(OutputRaces, ASignalNeverLeavesAHardLinkedFileHalfRewritten) {
   CopyProject(kExampleProject, work_.path(), "p.dat", 50000);
   ASSERT_EQ(Run({"--threads", "1", "-q", "--csv", "new.csv", "p.dat"}).status,
             0);
@@ -496,7 +500,7 @@ TEST_F(OutputSafety, AHardLinkedFileWaitsForAnotherWritersLock) {
   EXPECT_TRUE(ReadBytes(work_ / "k.json") == direct.out);
 }
 
-TEST_F(OutputSafety, ConcurrentRunsNeverMixAHardLinkedFile) {
+TEST_F(OutputRaces, ConcurrentRunsNeverMixAHardLinkedFile) {
   // Two seeds whose rows differ in length: rows written over longer ones
   // would keep the other's tail.
   CopyProject(kExampleProject, work_.path(), "p.dat", 2000);
@@ -533,7 +537,7 @@ TEST_F(OutputSafety, ConcurrentRunsNeverMixAHardLinkedFile) {
 // set and new without --force never replace a file, even one that another
 // command makes at the same moment: of two at once, one makes the file and
 // the other is refused.
-TEST_F(OutputSafety, TwoCommandsMakingOneFileGiveOneFileAndOneRefusal) {
+TEST_F(OutputRaces, TwoCommandsMakingOneFileGiveOneFileAndOneRefusal) {
   const std::vector<std::string> set_a = {"set", "p.dat", "nreal=111", "-o",
                                           "race.dat"};
   const std::vector<std::string> set_b = {"set", "p.dat", "nreal=222", "-o",
