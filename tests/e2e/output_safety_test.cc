@@ -726,9 +726,8 @@ TEST_F(OutputSafety, NamesUpToTheFoldersLimitWorkForEveryOutput) {
 // plain folder takes no new file from another user. Both are refused
 // before the run, which takes its time here.
 TEST_F(OutputSafety, AnotherUsersFoldersRefuseBeforeTheRun) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "needs root, to run as another user beside root's files";
-  }
+  const AnotherUser other;
+  if (!other.unavailable().empty()) GTEST_SKIP() << other.unavailable();
   CopyProject(kExampleProject, work_.path(), "p.dat", 300000);
   fs::create_directory(work_ / "shared");
   fs::create_directory(work_ / "locked");
@@ -746,9 +745,7 @@ TEST_F(OutputSafety, AnotherUsersFoldersRefuseBeforeTheRun) {
                {"locked/t.json", "Permission denied"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RunResult run = Run({"--json", c.name, "p.dat"}, [] {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(127);
-    });
+    RunResult run = other.Run(work_.path(), {"--json", c.name, "p.dat"});
     EXPECT_EQ(run.status, 6);
     EXPECT_EQ(run.out, "");  // not a record of the run
     EXPECT_EQ(run.err,
