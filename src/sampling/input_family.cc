@@ -423,8 +423,11 @@ float InputFamily::DrawOther(float z) const {
                            : std::clamp(static_cast<double>(z), -kScoreLimit,
                                         kScoreLimit);
   if (sense_ == Sense::kFalling) w = -w;
-  const float value = static_cast<float>(ValueOfScore(w));
-  return std::clamp(value, lowest_, highest_);
+  // Kept within the support before the rounding, which cannot take a
+  // value between two singles outside them.
+  return static_cast<float>(std::clamp(ValueOfScore(w),
+                                       static_cast<double>(lowest_),
+                                       static_cast<double>(highest_)));
 }
 
 double InputFamily::Cdf(double x) const {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 namespace kestrune {
 namespace {
@@ -236,6 +237,11 @@ SquareMatrix NormalScoreMatrix(const RankCorrelations& c) {
 
 std::optional<CopulaFactor> CopulaFactor::Of(const SquareMatrix& m) {
   const int n = m.n;
+  if (n > kMaxCorrelatedQuantities) {
+    throw std::invalid_argument("more than " +
+                                std::to_string(kMaxCorrelatedQuantities) +
+                                " quantities to correlate");
+  }
   CopulaFactor f;
   f.lower_ = {n, std::vector<double>(static_cast<size_t>(n * n), 0.0)};
   SquareMatrix& l = f.lower_;
@@ -273,6 +279,9 @@ void CopulaFactor::MixAt(std::span<float> deviates,
                          std::span<const size_t> positions) const {
   std::array<float, kMaxCorrelatedQuantities> z{};
   const size_t n = positions.size();
+  if (n != static_cast<size_t>(size())) {
+    throw std::logic_error("mixing positions do not match the correlations");
+  }
   for (size_t k = 0; k < n; ++k) z[k] = deviates[positions[k]];
   Mix(std::span<float>(z.data(), n));
   for (size_t k = 0; k < n; ++k) deviates[positions[k]] = z[k];

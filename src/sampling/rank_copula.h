@@ -132,7 +132,8 @@ class CopulaFactor {
  public:
   // The factor of `m`, or nothing when a pivot is not above kLeastPivot.
   // Formed column by column, each sum in extended precision in increasing
-  // index order and rounded once to double.
+  // index order and rounded once to double. Throws std::invalid_argument
+  // for more than kMaxCorrelatedQuantities rows.
   static std::optional<CopulaFactor> Of(const SquareMatrix& m);
 
   int size() const { return lower_.n; }
@@ -148,7 +149,8 @@ class CopulaFactor {
   // realisation's deviates as drawn): gathers them in the order of
   // `positions`, mixes them and puts them back; every other deviate, and
   // the count, are left as they are. Precondition: positions.size() ==
-  // size(), each position within deviates and none repeated.
+  // size(), each position within deviates and none repeated (a count that
+  // differs from size() throws std::logic_error).
   void MixAt(std::span<float> deviates,
              std::span<const size_t> positions) const;
 
@@ -178,7 +180,7 @@ struct CorrelationCheck {
 // makes them inconsistent. Precondition: CorrelationProblems(c) is empty.
 CorrelationCheck CheckCorrelations(const RankCorrelations& c);
 
-// The smallest eigenvalue of a symmetric matrix.
+// The smallest eigenvalue of a symmetric matrix (1 for an empty one).
 double SmallestEigenvalue(const SquareMatrix& m);
 
 // What the repair changed for one pair (rank correlations).
