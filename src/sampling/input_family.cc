@@ -7,6 +7,7 @@
 #include <boost/math/special_functions/erf.hpp>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -329,15 +330,22 @@ InputFamily::InputFamily(const FamilySpec& spec, Sense sense)
 
 namespace {
 
-// The split normal's two spreads in the rising reading (below, above the
-// mean), or false for a triple that is not monotone.
-bool RisingSpreads(const Triple& t, double& below, double& above,
-                   bool& falling) {
+// The split normal's law read as rising in the score: the spreads below
+// and above the mean, and whether the triple is written downwards. Nothing
+// for a triple that is not monotone.
+struct RisingLaw {
+  double below = 0;
+  double above = 0;
+  bool falling = false;
+};
+std::optional<RisingLaw> RisingSpreads(const Triple& t) {
   const double a = t[0], m = t[1], b = t[2];
-  falling = a > b;
-  below = falling ? m - b : m - a;
-  above = falling ? a - m : b - m;
-  return below >= 0 && above >= 0;
+  RisingLaw law;
+  law.falling = a > b;
+  law.below = law.falling ? m - b : m - a;
+  law.above = law.falling ? a - m : b - m;
+  if (!(law.below >= 0 && law.above >= 0)) return std::nullopt;
+  return law;
 }
 
 // The two-piece normal's value at score w.
@@ -356,12 +364,9 @@ double TwoPieceCdf(double m, double below, double above, double x) {
 double InputFamily::ValueOfScore(double w) const {
   switch (spec_.index()) {
     case kSplitIndex: {
-      double below, above;
-      bool falling;
-      if (!RisingSpreads(triple_, below, above, falling)) {
-        return std::numeric_limits<double>::quiet_NaN();
-      }
-      return TwoPiece(triple_[1], below, above, w);
+      const std::optional<RisingLaw> law = RisingSpreads(triple_);
+      return law ? TwoPiece(triple_[1], law->below, law->above, w)
+                 : std::numeric_limits<double>::quiet_NaN();
     }
     case kTruncatedIndex: {
       const auto& t = std::get<TruncatedNormal>(spec_);
@@ -434,12 +439,9 @@ double InputFamily::Cdf(double x) const {
   if (std::isnan(x)) return x;
   switch (spec_.index()) {
     case kSplitIndex: {
-      double below, above;
-      bool falling;
-      if (!RisingSpreads(triple_, below, above, falling)) {
-        return std::numeric_limits<double>::quiet_NaN();
-      }
-      return TwoPieceCdf(triple_[1], below, above, x);
+      const std::optional<RisingLaw> law = RisingSpreads(triple_);
+      return law ? TwoPieceCdf(triple_[1], law->below, law->above, x)
+                 : std::numeric_limits<double>::quiet_NaN();
     }
     case kTruncatedIndex: {
       const auto& t = std::get<TruncatedNormal>(spec_);
@@ -521,11 +523,9 @@ double InputFamily::Quantile(double p) const {
 
 int InputFamily::Direction() const {
   if (split_) {
-    double below, above;
-    bool falling;
-    if (!RisingSpreads(triple_, below, above, falling)) return 0;
-    if (below == 0 && above == 0) return 0;
-    return falling ? -1 : 1;
+    const std::optional<RisingLaw> law = RisingSpreads(triple_);
+    if (!law || (law->below == 0 && law->above == 0)) return 0;
+    return law->falling ? -1 : 1;
   }
   if (spec_.index() == kFixedIndex) return 0;
   return sense_ == Sense::kRising ? 1 : -1;

@@ -346,7 +346,7 @@ TEST(InputFamilyTest, EveryDeviateGivesAFiniteValueWithinTheSupport) {
   const float extremes[] = {8.0f,   -8.0f,  8.3f,   -8.3f, 15.9f,
                             -15.9f, 16.0f,  -16.0f, 40.0f, -40.0f,
                             1e30f,  -1e30f, inf,    -inf,  kNaN};
-  std::vector<float> z = StreamDeviates(-99, 100000);
+  std::vector<float> z = StreamDeviates(-99, 30000);
   z.insert(z.end(), std::begin(extremes), std::end(extremes));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,6 +37,16 @@ RankCorrelations Targets(std::vector<std::string> names,
   return {std::move(names), std::move(targets)};
 }
 
+// Four quantities, each pair at rank correlation `rho`.
+RankCorrelations EquicorrelatedFour(double rho) {
+  return Targets({"a", "b", "c", "d"}, {{0, 1, rho},
+                                        {0, 2, rho},
+                                        {0, 3, rho},
+                                        {1, 2, rho},
+                                        {1, 3, rho},
+                                        {2, 3, rho}});
+}
+
 TEST(RankCopulaTest, RankAndNormalScoreCorrelations) {
   EXPECT_EQ(NormalScoreCorrelation(0), 0.0);
   EXPECT_EQ(NormalScoreCorrelation(1), 1.0);
@@ -207,12 +217,7 @@ TEST(RankCopulaTest, TheSmallestBrokenSetIsNamedWithinALargerMatrix) {
   // every three of them can hold (smallest eigenvalue 1 - 2 * 0.4), all four
   // cannot (1 - 3 * 0.4 = -0.2).
   const double rho = SpearmanOfNormalScores(-0.4);
-  RankCorrelations four = Targets({"a", "b", "c", "d"}, {{0, 1, rho},
-                                                         {0, 2, rho},
-                                                         {0, 3, rho},
-                                                         {1, 2, rho},
-                                                         {1, 3, rho},
-                                                         {2, 3, rho}});
+  const RankCorrelations four = EquicorrelatedFour(rho);
   CorrelationCheck all = CheckCorrelations(four);
   ASSERT_TRUE(all.inconsistency);
   EXPECT_EQ(all.inconsistency->culprits, (std::vector<int>{0, 1, 2, 3}));
@@ -239,12 +244,7 @@ TEST(RankCopulaTest, RepairFindsTheNearestConsistentMatrixAndSaysWhatMoved) {
   // six at the one value whose smallest eigenvalue is the floor,
   // -(1 - floor) / 3.
   const double rho = SpearmanOfNormalScores(-0.4);
-  RankCorrelations four = Targets({"a", "b", "c", "d"}, {{0, 1, rho},
-                                                         {0, 2, rho},
-                                                         {0, 3, rho},
-                                                         {1, 2, rho},
-                                                         {1, 3, rho},
-                                                         {2, 3, rho}});
+  const RankCorrelations four = EquicorrelatedFour(rho);
   Repair repair = RepairCorrelations(four);
   const double expected = -(1 - kRepairedLeastEigenvalue) / 3;
   ASSERT_EQ(repair.changes.size(), 6u);
