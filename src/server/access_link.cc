@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "server/html_text.h"
+#include "outputs/svg.h"
 
 namespace kestrune::server {
 namespace {
@@ -96,7 +96,7 @@ std::unique_ptr<LinkFiles> LinkFiles::Write(const Place& place,
       place.folder + "/" + place.prefix + std::to_string(::getpid());
   const std::string url_file = stem + ".url";
   const std::string html_file = stem + ".html";
-  const std::string link = Html(url);
+  const std::string link = EscapeText(url);
   const std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"refresh\" content=\"0;url=" +

@@ -1,6 +1,6 @@
-// Text put into the workbench's pages: escaped so that nothing a file or
-// a request holds can become markup, and made valid UTF-8 so that a page
-// always decodes.
+// Identifiers for the workbench's pages, made from names that may hold any
+// byte. (Text itself goes into a page through EscapeText, outputs/svg.h,
+// which the program's other pages use too.)
 #ifndef KESTRUNE_SERVER_HTML_TEXT_H_
 #define KESTRUNE_SERVER_HTML_TEXT_H_
 
@@ -8,12 +8,6 @@
 #include <string_view>
 
 namespace kestrune::server {
-
-// `text` for an element's content or a quoted attribute value: & < > " '
-// escaped, and every byte that is not part of well-formed UTF-8 shown as
-// U+FFFD. NUL and the other control characters but tab, line feed and
-// carriage return are shown as U+FFFD too (a page may not hold them).
-std::string Html(std::string_view text);
 
 // A fragment identifier made from a name: letters, digits and '_' kept,
 // every other byte written as "." and two hexadecimal digits, so that

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "outputs/svg.h"
 #include "server/form_codec.h"
 #include "server/html_text.h"
 
@@ -14,14 +15,16 @@ std::string Begin(const PageFrame& frame, std::string_view title) {
          "<meta name=\"viewport\" content=\"width=device-width, "
          "initial-scale=1\">\n"
          "<title>" +
-         Html(title) +
+         EscapeText(title) +
          " - kestrune workbench</title>\n"
          "<link rel=\"stylesheet\" href=\"/static/workbench.css\">\n"
          "<script src=\"/static/workbench.js\" defer></script>\n"
          "</head>\n<body>\n"
-         "<header><nav aria-label=\"Workbench\"><a href=\"/\">Files</a> "
-         "<span class=\"folder\">in " +
-         Html(frame.folder) + "</span></nav></header>\n<main>\n";
+         "<header><nav aria-label=\"Workbench\"><a href=\"/\">Files</a>" +
+         (frame.folder.empty() ? std::string()
+                               : " <span class=\"folder\">in " +
+                                     EscapeText(frame.folder) + "</span>") +
+         "</nav></header>\n<main>\n";
 }
 
 std::string End() { return "</main>\n</body>\n</html>\n"; }
@@ -57,12 +60,12 @@ std::string TimeText(int64_t seconds) {
 std::string Outcome(const ProjectView& view) {
   std::string html;
   if (!view.notice.empty()) {
-    html += "<p class=\"notice-line\" role=\"status\">" + Html(view.notice) +
-            "</p>\n";
+    html += "<p class=\"notice-line\" role=\"status\">" +
+            EscapeText(view.notice) + "</p>\n";
   }
   if (!view.error.empty()) {
     html += "<p class=\"error-line\" role=\"alert\"><strong>Error:</strong> " +
-            Html(view.error) + "</p>\n";
+            EscapeText(view.error) + "</p>\n";
   }
   return html;
 }
@@ -89,8 +92,8 @@ std::string CheckSection(const ProjectView& view,
     const bool error = f.severity == Finding::Severity::kError;
     std::string line = "<strong>" + std::string(error ? "Error" : "Notice") +
                        "</strong>, record " + std::to_string(f.record) + ": ";
-    if (!f.names.empty()) line += Html(f.names) + ": ";
-    line += Html(f.text);
+    if (!f.names.empty()) line += EscapeText(f.names) + ": ";
+    line += EscapeText(f.text);
     std::string target;
     if (schema != nullptr) {
       std::string first = f.names.substr(0, f.names.find(','));
@@ -121,7 +124,7 @@ std::string SaveFields(const ProjectView& view, const std::string& view_name) {
       "\">\n"
       "<label for=\"save-name\">File name</label>\n"
       "<input id=\"save-name\" name=\"saveas\" type=\"text\" value=\"" +
-      Html(name) + "\" aria-describedby=\"" + described + "\"" +
+      EscapeText(name) + "\" aria-describedby=\"" + described + "\"" +
       (view.save_error.empty() ? "" : " aria-invalid=\"true\"") +
       " autocomplete=\"off\" spellcheck=\"false\">\n"
       "<p id=\"save-help\" class=\"help\">A name in the served folder. A "
@@ -130,7 +133,7 @@ std::string SaveFields(const ProjectView& view, const std::string& view_name) {
     html +=
         "<p id=\"save-error\" class=\"message error\"><strong>Error:"
         "</strong> " +
-        Html(view.save_error) + "</p>\n";
+        EscapeText(view.save_error) + "</p>\n";
   }
   html +=
       "<div class=\"choice\"><input id=\"save-replace\" name=\"replace\" "
@@ -157,18 +160,18 @@ std::string Messages(const std::string& id, const FieldState* state,
   std::string items;
   if (input_errors != nullptr) {
     for (const std::string& e : *input_errors) {
-      items +=
-          "<li class=\"error\"><strong>Error:</strong> " + Html(e) + "</li>\n";
+      items += "<li class=\"error\"><strong>Error:</strong> " + EscapeText(e) +
+               "</li>\n";
     }
   }
   if (state != nullptr) {
     for (const std::string& e : state->errors) {
-      items +=
-          "<li class=\"error\"><strong>Error:</strong> " + Html(e) + "</li>\n";
+      items += "<li class=\"error\"><strong>Error:</strong> " + EscapeText(e) +
+               "</li>\n";
     }
     for (const std::string& n : state->notices) {
-      items += "<li class=\"notice\"><strong>Notice:</strong> " + Html(n) +
-               "</li>\n";
+      items += "<li class=\"notice\"><strong>Notice:</strong> " +
+               EscapeText(n) + "</li>\n";
     }
   }
   if (items.empty()) return "";
@@ -203,14 +206,15 @@ std::string QuantityFields(const FormField& field, const ProjectView& view) {
   if (!messages.empty()) described += " m-" + id;
   auto input = [&](int k) {
     return "<input id=\"" + FieldId(field, k) + "\" name=\"" +
-           Html(InputName(field, k)) + "\" type=\"text\" value=\"" +
-           Html(texts[static_cast<size_t>(k)]) + "\" aria-describedby=\"" +
-           described + "\"" + (invalid ? " aria-invalid=\"true\"" : "") +
+           EscapeText(InputName(field, k)) + "\" type=\"text\" value=\"" +
+           EscapeText(texts[static_cast<size_t>(k)]) +
+           "\" aria-describedby=\"" + described + "\"" +
+           (invalid ? " aria-invalid=\"true\"" : "") +
            " autocomplete=\"off\" spellcheck=\"false\">";
   };
-  const std::string name_and_unit = "<span class=\"name\">" + Html(field.name) +
-                                    "</span> <span class=\"unit\">(" +
-                                    Html(field.unit) + ")</span>";
+  const std::string name_and_unit =
+      "<span class=\"name\">" + EscapeText(field.name) +
+      "</span> <span class=\"unit\">(" + EscapeText(field.unit) + ")</span>";
   std::string html = "<div class=\"quantity\">\n";
   if (field.kind == FormField::Kind::kTriple) {
     html += "<fieldset class=\"triple\">\n<legend>" + name_and_unit +
@@ -224,22 +228,22 @@ std::string QuantityFields(const FormField& field, const ProjectView& view) {
     html += "<label for=\"" + FieldId(field, 0) + "\">" + name_and_unit +
             "</label>\n" + input(0) + "\n";
   }
-  html += "<p id=\"d-" + id + "\" class=\"help\">" + Html(HelpText(field)) +
-          "</p>\n" + messages;
+  html += "<p id=\"d-" + id + "\" class=\"help\">" +
+          EscapeText(HelpText(field)) + "</p>\n" + messages;
   if (field.kind == FormField::Kind::kTriple) html += "</fieldset>\n";
   return html + "</div>\n";
 }
 
 std::string Heading(const ProjectView& view, std::string_view what) {
   std::string name = view.source.empty() ? "New project" : view.source;
-  return "<h1>" + Html(name) + " <span class=\"view\">(" + std::string(what) +
-         ")</span></h1>\n" + "<p class=\"project-title\">" +
-         Html(view.form.title) + "</p>\n";
+  return "<h1>" + EscapeText(name) + " <span class=\"view\">(" +
+         std::string(what) + ")</span></h1>\n" + "<p class=\"project-title\">" +
+         EscapeText(view.form.title) + "</p>\n";
 }
 
 std::string HiddenSource(const ProjectView& view) {
-  return "<input type=\"hidden\" name=\"source\" value=\"" + Html(view.source) +
-         "\">\n";
+  return "<input type=\"hidden\" name=\"source\" value=\"" +
+         EscapeText(view.source) + "\">\n";
 }
 
 }  // namespace
@@ -249,7 +253,7 @@ std::string FilesPage(const PageFrame& frame,
                       bool more) {
   std::string html = Begin(frame, "Files");
   html += "<h1>Files</h1>\n<p>The files of <span class=\"folder\">" +
-          Html(frame.folder) +
+          EscapeText(frame.folder) +
           "</span>. Open one to see its values on a form, check it, change "
           "it and save it under a new name; or <a href=\"/new\">start a new "
           "project</a> from the template.</p>\n";
@@ -262,7 +266,7 @@ std::string FilesPage(const PageFrame& frame,
         "<th scope=\"col\">Modified</th></tr></thead>\n<tbody>\n";
     for (const ServedFolder::Entry& e : files) {
       html += "<tr><td><a href=\"/project?file=" + PercentEncode(e.name) +
-              "\">" + Html(e.name) + "</a></td><td>" + SizeText(e.size) +
+              "\">" + EscapeText(e.name) + "</a></td><td>" + SizeText(e.size) +
               "</td><td>" + TimeText(e.modified) + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
@@ -290,7 +294,7 @@ std::string FormPage(const PageFrame& frame,
       "standard deviation below the mean, the mean, one above it.</p>\n";
   for (const FormGroup& group : schema) {
     html += "<fieldset class=\"group\">\n<legend>" +
-            Html(Capitalised(group.name)) + "</legend>\n";
+            EscapeText(Capitalised(group.name)) + "</legend>\n";
     for (const FormField& field : group.fields) {
       html += QuantityFields(field, view);
     }
@@ -336,7 +340,7 @@ std::string TextPage(const PageFrame& frame, const ProjectView& view) {
           (editable ? "name=\"text\" " : "readonly ") +
           "rows=\"52\" cols=\"90\" spellcheck=\"false\" "
           "aria-describedby=\"text-help check-summary\">\n" +
-          Html(view.bytes) + "</textarea>\n";
+          EscapeText(view.bytes) + "</textarea>\n";
   html +=
       "<div class=\"actions\">\n"
       "<button type=\"submit\" name=\"action\" value=\"form\">Check and show "
@@ -347,8 +351,8 @@ std::string TextPage(const PageFrame& frame, const ProjectView& view) {
 
 std::string MessagePage(const PageFrame& frame, std::string_view title,
                         std::string_view text) {
-  return Begin(frame, title) + "<h1>" + Html(title) + "</h1>\n<p>" +
-         Html(text) + "</p>\n" + End();
+  return Begin(frame, title) + "<h1>" + EscapeText(title) + "</h1>\n<p>" +
+         EscapeText(text) + "</p>\n" + End();
 }
 
 std::string_view StyleSheet() {

@@ -23,7 +23,7 @@ namespace kestrune::server {
 
 // What every page shows of the server.
 struct PageFrame {
-  std::string folder;  // the served folder's path
+  std::string folder;  // the served folder's path; empty: not shown
 };
 
 // The regular files of the folder, each a link to its form.
@@ -53,7 +53,8 @@ std::string FormPage(const PageFrame& frame,
 // cannot be edited there (a browser would change its bytes).
 std::string TextPage(const PageFrame& frame, const ProjectView& view);
 
-// A page that says why a request was not served.
+// A page that says why a request was not served. A refusal made before
+// the request is known to come from the user shows no folder.
 std::string MessagePage(const PageFrame& frame, std::string_view title,
                         std::string_view text);
 

@@ -25,6 +25,20 @@ void WaitFor(std::stop_token stop, std::atomic<bool>& open) {
   }
 }
 
+// Submits a run that lasts until `open` is set or its stop is requested,
+// and returns once it has started.
+std::future<Outcome> Occupy(RunQueue& queue, std::atomic<bool>& open) {
+  auto started = std::make_shared<std::latch>(1);
+  auto outcome = std::async(std::launch::async, [&queue, &open, started] {
+    return queue.Submit([&open, started](std::stop_token stop) {
+      started->count_down();
+      WaitFor(stop, open);
+    });
+  });
+  started->wait();
+  return outcome;
+}
+
 TEST(RunQueue, OneRunAtATime) {
   RunQueue queue({8, 60s, 60s});
   std::atomic<int> running = 0, most = 0, done = 0;
@@ -50,14 +64,7 @@ TEST(RunQueue, OneRunAtATime) {
 TEST(RunQueue, ARunNotBegunWithinTheWaitIsGivenUp) {
   RunQueue queue({1, 20ms, 60s});
   std::atomic<bool> open = false;
-  std::latch started(1);
-  auto first = std::async(std::launch::async, [&] {
-    return queue.Submit([&](std::stop_token stop) {
-      started.count_down();
-      WaitFor(stop, open);
-    });
-  });
-  started.wait();
+  auto first = Occupy(queue, open);
   std::atomic<bool> ran = false;
   EXPECT_EQ(queue.Submit([&](std::stop_token) { ran = true; }), Outcome::kBusy);
   EXPECT_EQ(queue.Waiting(), 0);
@@ -71,14 +78,7 @@ TEST(RunQueue, ARunNotBegunWithinTheWaitIsGivenUp) {
 TEST(RunQueue, AFullQueueIsBusyAtOnce) {
   RunQueue queue({1, 60s, 60s});
   std::atomic<bool> open = false;
-  std::latch started(1);
-  auto first = std::async(std::launch::async, [&] {
-    return queue.Submit([&](std::stop_token stop) {
-      started.count_down();
-      WaitFor(stop, open);
-    });
-  });
-  started.wait();
+  auto first = Occupy(queue, open);
   auto second = std::async(
       std::launch::async, [&] { return queue.Submit([](std::stop_token) {}); });
   while (queue.Waiting() < 1) std::this_thread::yield();

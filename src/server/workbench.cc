@@ -110,9 +110,10 @@ HttpResponse Workbench::Page(int status, std::string body) const {
 }
 
 HttpResponse Workbench::Refused(const Refusal& refusal) const {
-  HttpResponse response = Page(
-      refusal.status, MessagePage({folder_.path()},
-                                  TitleOfStatus(refusal.status), refusal.text));
+  // The page tells nothing of the folder: it may answer anyone.
+  HttpResponse response =
+      Page(refusal.status,
+           MessagePage({}, TitleOfStatus(refusal.status), refusal.text));
   if (refusal.status == 405) {
     response.headers.emplace_back("Allow", "GET, HEAD, POST");
   }

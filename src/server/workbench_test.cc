@@ -170,6 +170,13 @@ TEST_F(WorkbenchTest, RefusedRequests) {
     SCOPED_TRACE(c.what);
     HttpResponse refused = Send(c.request);
     EXPECT_EQ(refused.status, c.status) << refused.body;
+    // Nothing of the folder to a request that is not known to be the
+    // user's.
+    if (c.protection == &Protections::host ||
+        c.protection == &Protections::cross_origin ||
+        c.protection == &Protections::token) {
+      EXPECT_EQ(refused.body.find(served().string()), std::string::npos);
+    }
     HttpResponse served = Send(c.request, without(c.protection));
     EXPECT_LT(served.status, 400) << served.body;
   }
