@@ -194,10 +194,11 @@ std::unique_ptr<HttpServer> HttpServer::Start(int listen_fd, Limits limits,
   self->daemon_ = MHD_start_daemon(
       MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION |
           MHD_USE_POLL | MHD_USE_ERROR_LOG,
-      0, nullptr, nullptr, &Calls::Access, self, MHD_OPTION_LISTEN_SOCKET,
-      listen_fd, MHD_OPTION_URI_LOG_CALLBACK, &Calls::UriSeen, self,
+      // The logger first: the library logs through it from then on.
+      0, nullptr, nullptr, &Calls::Access, self, MHD_OPTION_EXTERNAL_LOGGER,
+      &Calls::Logged, self, MHD_OPTION_LISTEN_SOCKET, listen_fd,
+      MHD_OPTION_URI_LOG_CALLBACK, &Calls::UriSeen, self,
       MHD_OPTION_NOTIFY_COMPLETED, &Calls::Completed, self,
-      MHD_OPTION_EXTERNAL_LOGGER, &Calls::Logged, self,
       MHD_OPTION_CONNECTION_LIMIT, limits.max_connections,
       MHD_OPTION_CONNECTION_TIMEOUT, limits.idle_seconds,
       MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);

@@ -212,8 +212,11 @@ TEST(Serve, PrintsItsLinkAndKeepsItFromOthers) {
             std::string::npos);
   EXPECT_NE(server.process().err().find(server.link_file().string()),
             std::string::npos);
-  // Never on standard error, which logs keep.
+  // Never on standard error, which logs keep; nor any complaint of the
+  // HTTP library's.
   EXPECT_EQ(server.process().err().find(server.token()), std::string::npos);
+  EXPECT_EQ(server.process().err().find("http: "), std::string::npos)
+      << server.process().err();
 }
 
 TEST(Serve, ASignalStopsItCleanly) {
