@@ -452,6 +452,78 @@ TEST(Serve, AnEndlessChunkedBodyTakesNoMemory) {
   }
 }
 
+// 200 requests from 8 clients at once, pages and saves mixed: every answer
+// is right, every saved file holds what its request asked for, and the
+// server stays small.
+TEST(Serve, ManyClientsAtOnce) {
+  Layout layout;
+  Server server(layout, Serve(), "main");
+  ASSERT_TRUE(server.ok()) << server.process().err();
+  const int port = server.port();
+  constexpr int kClients = 8, kEach = 25;
+  std::vector<std::string> failures(kClients);
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string name =
+            "c" + std::to_string(c) + "-" + std::to_string(i) + ".dat";
+        Reply r;
+        int expected = 200;
+        switch (i % 4) {
+          case 0:
+            r = Exchange(port, Request("GET", "/", port, {server.Cookie()}));
+            break;
+          case 1:
+            r = Exchange(port, Request("GET", "/project?file=p.dat", port,
+                                       {server.Cookie()}));
+            break;
+          case 2:
+            r = Exchange(port, Request("POST", "/project", port,
+                                       {server.Cookie(), kForm},
+                                       "file=p.dat&v.capacity=abc"));
+            expected = 422;
+            break;
+          default:
+            r = Exchange(
+                port,
+                Request(
+                    "POST", "/project", port, {server.Cookie(), kForm},
+                    "file=p.dat&action=save&saveas=" + name +
+                        "&v.capacity=" + std::to_string(100 + c * kEach + i)));
+            expected = 303;
+        }
+        if (r.status != expected) {
+          failures[c] += name + ": " + std::to_string(r.status) + "\n";
+        }
+      }
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  for (const std::string& f : failures) EXPECT_EQ(f, "");
+  int saved = 0;
+  for (int c = 0; c < kClients; ++c) {
+    for (int i = 3; i < kEach; i += 4) {
+      const std::string bytes =
+          ReadBytes(layout.served() / ("c" + std::to_string(c) + "-" +
+                                       std::to_string(i) + ".dat"));
+      std::string third =
+          bytes.substr(bytes.find('\n', bytes.find('\n') + 1) + 1);
+      EXPECT_EQ(third.substr(0, third.find(' ')),
+                std::to_string(100 + c * kEach + i));
+      ++saved;
+    }
+  }
+  EXPECT_EQ(saved, kClients * 6);
+#ifdef KESTRUNE_SANITIZED
+  constexpr long kMostKb = 512 * 1024;  // the sanitizers' own shadow memory
+#else
+  constexpr long kMostKb = 64 * 1024;
+#endif
+  EXPECT_LT(PeakResidentKb(server.process().pid()), kMostKb);
+  EXPECT_EQ(server.process().Stop(SIGTERM), 0);
+}
+
 TEST(Serve, SaveAsWritesWhatSetWrites) {
   Layout layout;
   Server server(layout, Serve(), "main");
