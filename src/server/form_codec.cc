@@ -26,9 +26,10 @@ int Base64Digit(char c) {
 
 }  // namespace
 
-std::optional<std::string_view> FormFields::One(std::string_view name) const {
+std::optional<std::string_view> OnlyValue(const NamedValues& values,
+                                          std::string_view name) {
   std::optional<std::string_view> found;
-  for (const auto& [key, value] : fields_) {
+  for (const auto& [key, value] : values) {
     if (key != name) continue;
     if (found) return {};
     found = value;
@@ -36,10 +37,10 @@ std::optional<std::string_view> FormFields::One(std::string_view name) const {
   return found;
 }
 
-bool FormFields::Repeated(std::string_view name) const {
+int CountOf(const NamedValues& values, std::string_view name) {
   int count = 0;
-  for (const auto& field : fields_) count += field.first == name ? 1 : 0;
-  return count > 1;
+  for (const auto& named : values) count += named.first == name ? 1 : 0;
+  return count;
 }
 
 std::vector<std::string_view> FormFields::All(std::string_view name) const {

@@ -20,6 +20,16 @@ namespace kestrune::server {
 
 inline constexpr size_t kMaxFormFields = 4096;
 
+// Named values in the order they came (a form's fields, a request's
+// header fields), where a name may come more than once.
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+
+// The value of `name` when it came exactly once; nothing when it is
+// absent or came more than once.
+std::optional<std::string_view> OnlyValue(const NamedValues& values,
+                                          std::string_view name);
+int CountOf(const NamedValues& values, std::string_view name);
+
 // The fields of a form in the order sent; a name may come more than once.
 class FormFields {
  public:
@@ -27,18 +37,20 @@ class FormFields {
     fields_.emplace_back(std::move(name), std::move(value));
   }
   // The value of `name` when it came exactly once.
-  std::optional<std::string_view> One(std::string_view name) const;
+  std::optional<std::string_view> One(std::string_view name) const {
+    return OnlyValue(fields_, name);
+  }
   // True when `name` came more than once.
-  bool Repeated(std::string_view name) const;
+  bool Repeated(std::string_view name) const {
+    return CountOf(fields_, name) > 1;
+  }
   // Every value of `name`, in order.
   std::vector<std::string_view> All(std::string_view name) const;
-  const std::vector<std::pair<std::string, std::string>>& fields() const {
-    return fields_;
-  }
+  const NamedValues& fields() const { return fields_; }
   bool operator==(const FormFields&) const = default;
 
  private:
-  std::vector<std::pair<std::string, std::string>> fields_;
+  NamedValues fields_;
 };
 
 // Nothing when `text` holds a bad escape or too many fields.

@@ -2,23 +2,6 @@
 
 namespace kestrune::server {
 
-std::optional<std::string_view> HttpRequest::Header(
-    std::string_view name) const {
-  std::optional<std::string_view> found;
-  for (const auto& [key, value] : headers) {
-    if (key != name) continue;
-    if (found) return {};
-    found = value;
-  }
-  return found;
-}
-
-int HttpRequest::HeaderCount(std::string_view name) const {
-  int count = 0;
-  for (const auto& header : headers) count += header.first == name ? 1 : 0;
-  return count;
-}
-
 std::optional<Target> ParseTarget(std::string_view target) {
   if (target.empty() || target[0] != '/') return {};
   size_t question = target.find('?');

@@ -23,13 +23,17 @@ struct HttpRequest {
   std::string method;  // "GET", as sent
   std::string target;  // "/project?file=a.dat", as sent
   // Header fields in arrival order, names in lower case.
-  std::vector<std::pair<std::string, std::string>> headers;
+  NamedValues headers;
   std::string body;
 
   // The value of the header field `name` (lower case) when it came once;
   // nothing when it is absent or came more than once (see HeaderCount).
-  std::optional<std::string_view> Header(std::string_view name) const;
-  int HeaderCount(std::string_view name) const;
+  std::optional<std::string_view> Header(std::string_view name) const {
+    return OnlyValue(headers, name);
+  }
+  int HeaderCount(std::string_view name) const {
+    return CountOf(headers, name);
+  }
   // True for the methods that never change anything here (GET, HEAD).
   bool IsSafe() const { return method == "GET" || method == "HEAD"; }
 };
