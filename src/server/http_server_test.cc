@@ -121,10 +121,11 @@ TEST_F(HttpServerTest, AChunkedBodyIsCappedToo) {
   r = testing::StreamChunked(port_, head, "", 180000, &sent);
   EXPECT_EQ(r.status, 413);
   EXPECT_EQ(handled_, 1);
-  // Without end: cut off once the dropped bytes pass their bound.
+  // Without end: cut off once the dropped bytes pass their bound (what
+  // was sent by then is those bytes and what the sockets' buffers took).
   r = testing::StreamChunked(port_, head, "", 64 << 20, &sent);
   EXPECT_EQ(r.status, 0);
-  EXPECT_LT(sent, uint64_t{8} << 20);
+  EXPECT_LT(sent, uint64_t{16} << 20);
   EXPECT_EQ(handled_, 1);
   // The server goes on.
   EXPECT_EQ(Exchange(port_, Request("GET", "/", port_)).status, 200);
