@@ -2,7 +2,8 @@
 // project. Without arguments the program is the console dialogue: it asks
 // for a seed, a project file and an output file. With arguments it is a
 // scripted run of the project file they name (see cli/options.h), unless
-// the first names a command on project files (see cli/project_commands.h).
+// the first names a command on project files (see cli/project_commands.h)
+// or the workbench (see server/serve_command.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "dialogue/main_pass.h"
 #include "run/engine.h"
 #include "run/progress.h"
+#include "server/serve_command.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"
@@ -55,6 +57,7 @@ int RunCommandLine(int argc, char** argv) {
   if (kestrune::IsProjectCommand(args[1])) {
     return kestrune::RunProjectCommand(args, out, err);
   }
+  if (args[1] == "serve") return kestrune::server::RunServe(args, out, err);
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   kestrune::InstallInterruptionHandlers(terminal);
   kestrune::ScriptedConsole console{out, err, terminal, &in, {}, {}};
