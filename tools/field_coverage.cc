@@ -4,16 +4,22 @@
 // streams tied by a multiplier are.
 //
 //   kestrune_field_coverage coverage PROJECT REPETITIONS REALISATIONS
-//                           REFERENCE_FIELDS REFERENCE_REALISATIONS K...
+//                           REFERENCE_STUDIES REFERENCE_FIELDS
+//                           REFERENCE_REALISATIONS K...
 //
-// The reference is a study from seed 1 of REFERENCE_FIELDS fields of
-// REFERENCE_REALISATIONS realisations each. For each K, repetition r
+// The reference pools the studies from seeds 1..REFERENCE_STUDIES, each of
+// REFERENCE_FIELDS fields of REFERENCE_REALISATIONS realisations, as one
+// sample over all their fields (a study holds at most 1,000 fields; the
+// reference's own error must be small beside the intervals tested, whose
+// error lies mostly between fields). For each K, repetition r
 // (1..REPETITIONS) is a study from seed 1000 + r of K fields of
 // REALISATIONS each. Prints the reference P50 with its interval, then for
 // each K every hundredth repetition's interval as it goes, and the share of
 // repetitions whose interval holds the reference P50, with its exact
 // (Clopper-Pearson) 95 % interval, the intervals' mean half-width and the
-// time taken.
+// time taken. Every study keeps going past a realisation without a rate of
+// return (--keep-going: it counts below every rate; about one in a million
+// realisations of the example project).
 //
 //   kestrune_field_coverage correlation PROJECT SEEDS K... [--even]
 //
@@ -41,9 +47,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/clustered.h"
 #include "analysis/proportion.h"
 #include "model/field_sizing.h"
 #include "project/project_file.h"
@@ -74,29 +82,68 @@ double Seconds(std::chrono::steady_clock::time_point since) {
       .count();
 }
 
+// The pooled rates of a study; `overlapping`, if given, counts the fields
+// that outran their room.
 kestrune::RateFigures PooledRates(const Project& project, int32_t seed,
                                   int32_t fields) {
   Quiet events;
   kestrune::RunSettings settings;
   settings.threads = kestrune::DefaultThreads();
+  settings.keep_going = true;
   kestrune::FieldStudy study =
       kestrune::RunFields(project, seed, fields, events, settings, {});
   return kestrune::AnalyseFields(project, study, {}).pooled.rates;
 }
 
+// The pooled P50 of the studies from seeds 1..studies, each of `fields`
+// fields of project.nreal realisations, over all their fields as clusters.
+kestrune::ClusteredQuantile PooledReference(const Project& project, int studies,
+                                            int32_t fields,
+                                            size_t& overlapping) {
+  std::vector<double> rates;
+  std::vector<size_t> sizes;
+  overlapping = 0;
+  for (int32_t seed = 1; seed <= studies; ++seed) {
+    Quiet events;
+    kestrune::RunSettings settings;
+    settings.threads = kestrune::DefaultThreads();
+    settings.keep_going = true;
+    const kestrune::FieldStudy study =
+        kestrune::RunFields(project, seed, fields, events, settings, {});
+    if (!study.feasible()) {
+      std::fprintf(stderr, "reference study from seed %d is not feasible\n",
+                   seed);
+      std::exit(1);
+    }
+    overlapping += study.overlapping.size();
+    for (const kestrune::FieldRun& f : study.fields) {
+      const std::span<const float> r =
+          f.run.outcomes.rates().first(f.run.end.completed);
+      rates.insert(rates.end(), r.begin(), r.end());
+      sizes.push_back(r.size());
+    }
+  }
+  return kestrune::QuantileOverClusters(rates, sizes, 50);
+}
+
 int Coverage(Project project, int repetitions, int32_t realisations,
-             int32_t reference_fields, int32_t reference_realisations,
+             int reference_studies, int32_t reference_fields,
+             int32_t reference_realisations,
              const std::vector<int32_t>& counts) {
   auto start = std::chrono::steady_clock::now();
   project.nreal = reference_realisations;
-  const kestrune::RateFigures reference =
-      PooledRates(project, 1, reference_fields);
+  size_t overlapping = 0;
+  const kestrune::ClusteredQuantile reference = PooledReference(
+      project, reference_studies, reference_fields, overlapping);
   std::printf(
-      "reference: %d fields of %d from seed 1: P50 %.6f (95 %% %.6f to "
-      "%.6f); %.0f s\n",
-      reference_fields, reference_realisations, reference.p50.value,
-      reference.p50.interval->lower, reference.p50.interval->upper,
-      Seconds(start));
+      "reference: %d studies of %d fields of %d (seeds 1 to %d, %lld "
+      "fields): P50 %.6f (95 %% %.6f to %.6f); %zu fields outran their "
+      "room; %.0f s\n",
+      reference_studies, reference_fields, reference_realisations,
+      reference_studies,
+      static_cast<long long>(reference_studies) * reference_fields,
+      reference.value, reference.interval->lower, reference.interval->upper,
+      overlapping, Seconds(start));
   std::fflush(stdout);
   project.nreal = realisations;
   for (int32_t fields : counts) {
@@ -107,7 +154,7 @@ int Coverage(Project project, int repetitions, int32_t realisations,
       const kestrune::RateFigures rates =
           PooledRates(project, 1000 + r, fields);
       const auto& i = *rates.p50.interval;
-      held += i.lower <= reference.p50.value && reference.p50.value <= i.upper;
+      held += i.lower <= reference.value && reference.value <= i.upper;
       half_widths += (i.upper - i.lower) / 2;
       if (r % 100 == 0) {
         std::printf(
@@ -317,7 +364,8 @@ Project ReadProject(const char* path) {
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s coverage PROJECT REPETITIONS REALISATIONS "
-               "REFERENCE_FIELDS REFERENCE_REALISATIONS K...\n"
+               "REFERENCE_STUDIES REFERENCE_FIELDS REFERENCE_REALISATIONS "
+               "K...\n"
                "       %s correlation PROJECT SEEDS K... [--even]\n"
                "       %s multipliers PROJECT PAIRS\n",
                program, program, program);
@@ -339,19 +387,22 @@ bool Counts(int argc, char** argv, int first, std::vector<int32_t>& counts) {
 int main(int argc, char** argv) {
   if (argc < 4) return Usage(argv[0]);
   const std::string mode = argv[1];
-  if (mode == "coverage" && argc >= 8) {
+  if (mode == "coverage" && argc >= 9) {
     const int repetitions = std::atoi(argv[3]);
     const int32_t realisations = std::atoi(argv[4]);
-    const int32_t reference_fields = std::atoi(argv[5]);
-    const int32_t reference_realisations = std::atoi(argv[6]);
+    const int reference_studies = std::atoi(argv[5]);
+    const int32_t reference_fields = std::atoi(argv[6]);
+    const int32_t reference_realisations = std::atoi(argv[7]);
     std::vector<int32_t> counts;
-    if (repetitions < 1 || realisations < 1 || reference_fields < 2 ||
+    if (repetitions < 1 || realisations < 1 || reference_studies < 1 ||
+        reference_studies > 999 || reference_fields < 2 ||
         reference_fields > kestrune::kMaxFieldCount ||
-        reference_realisations < 1 || !Counts(argc, argv, 7, counts)) {
+        reference_realisations < 1 || !Counts(argc, argv, 8, counts)) {
       return Usage(argv[0]);
     }
     return Coverage(ReadProject(argv[2]), repetitions, realisations,
-                    reference_fields, reference_realisations, counts);
+                    reference_studies, reference_fields, reference_realisations,
+                    counts);
   }
   if (mode == "correlation" && argc >= 5) {
     const bool even = std::strcmp(argv[argc - 1], "--even") == 0;

@@ -31,15 +31,19 @@
 //
 // Why 100. The harm of a poor multiplier between two fields is that their
 // well fields, sized from each stream's first draws, come out alike or
-// opposite. Measured on the example project, over 400,000 pairs of streams
-// seeded from s and c s (s random): the production-well counts of the two
-// correlate -0.25 for c = -1, -0.05 for c = 2, 1/2 and +0.05 for -2 (nu^2 =
-// 5), +0.04 for c = 3 (10), +0.015 for c = 5 (26), +0.009 for c = 7 (50);
-// from nu^2 = 101 on (c = 10, 10/3, 20, 20/7, 50, 100) within 0.0023 of 0,
-// the experiment's standard error being 0.0016. The correlation falls about
-// as 1/(4 nu^2). nu >= 100 keeps ten times the length (a hundred times the
-// square) of the last multiplier with a measurable effect, and rejects only
-// 1 multiplier in 225,000.
+// opposite. Measured on the example project over 400,000 pairs of streams
+// seeded from s and c s, s drawn at random (kestrune_field_coverage
+// multipliers): the production-well counts of the two correlate -0.25 for
+// c = -1 (nu^2 = 2), -0.047 for c = 2 and 1/2 and +0.049 for -2 (nu^2 =
+// 5), +0.041 for c = 3 (10), +0.019 for c = 5 (26), +0.010 for c = 7 (50),
+// and from nu^2 = 101 on (c = 10, 10/3, 20, 20/7, 50, 100) within 0.003 of
+// 0, the experiment's standard error being 0.0016. The tie falls about as
+// fast as 1 / nu^2. nu >= 100 keeps ten times the length (a hundred times
+// the square) of the last multiplier with a measurable effect, and rejects
+// 1 multiplier in 225,000. The tie also holds a few steps apart: c = 2 a
+// lag of 5, 20, 50, 100 steps away gives -0.041, -0.020, -0.005, -0.001,
+// and c = -1 three steps away still -0.22; hence the lags that
+// field_seeds.h checks.
 //
 // Counting them. Every nonzero vector of L_c with x^2 + y^2 < 100^2 < M has
 // x != 0 (M divides y when x = 0) and y != 0 (c x != 0 for 0 < |x| < M); a
