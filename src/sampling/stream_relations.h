@@ -26,7 +26,7 @@
 // lines is L_c turned a quarter round). So nu measures how closely u' is tied
 // to u: c = M - 1 (that is -1) has (1, -1), nu = sqrt 2, u' = 1 - u; c = 2
 // has (1, 2), nu = sqrt 5, u' = 2u or 2u - 1. A random multiplier has nu near
-// sqrt(M) = 46341 (at most (4/3)^(1/4) sqrt(M) = 49803); the generator's own
+// sqrt(M) = 46341 (at most (4/3)^(1/4) sqrt(M) = 49797); the generator's own
 // step, c = a, has (1, 16807). A multiplier is poor when nu < kPoorLength.
 //
 // Why 100. The harm of a poor multiplier between two fields is that their

@@ -29,12 +29,12 @@ int64_t Inverse(int64_t x) {
 // a^e, by the generator's own jump.
 int32_t PowerOfA(uint64_t e) { return AdvanceGeneratorState(1, e); }
 
-// nu^2 by brute force: a shortest vector (x, y) has |x| <= nu <= 49803
+// nu^2 by brute force: a shortest vector (x, y) has |x| <= nu <= 49797
 // (Hermite's bound (4/3)^(1/4) sqrt(M)), and for each x the shortest y is
 // the residue of c x nearest 0; x = 0 gives only multiples of M.
 int64_t BruteShortestSquared(int64_t c) {
   int64_t best = kModulus * kModulus;
-  for (int64_t x = 1; x <= 49804; ++x) {
+  for (int64_t x = 1; x <= 49797; ++x) {
     int64_t y = MulMod(c, x);
     if (y > kModulus / 2) y -= kModulus;
     best = std::min(best, x * x + y * y);
