@@ -298,8 +298,12 @@ Json FieldsJson(const FieldsAnalysis& f, int32_t per_field) {
   return {{"count", f.rows.size()},
           {"realisations_per_field", per_field},
           {"seed_rule",
-           "field 1 has the run's seed; field k's stream starts (k - 1) J "
-           "generator steps after field 1's, J = floor((2^31 - 2) / K)"},
+           "field 1 has the run's seed; field k's stream starts (k - 1) J + "
+           "o_k positions after field 1's on the generator's cycle, J = "
+           "floor((2^30 - 1) / K), o_k drawn from the run's seed among the "
+           "first max(1, floor(J / 4)) offsets that tie field k to no "
+           "earlier field by a poor multiplier (a shortest lattice vector "
+           "below 100, at lags up to 256 steps)"},
           {"spacing_generator_steps", f.spacing},
           {"overlapping_fields", f.overlapping},
           {"rate_of_return_variance", SplitJson(f.rate_split)},

@@ -37,8 +37,8 @@ struct FieldRow {
 struct FieldsAnalysis {
   RunAnalysis pooled;
   std::vector<FieldRow> rows;
-  int64_t spacing = 0;               // J, generator steps between the fields
-  std::vector<int32_t> overlapping;  // fields that took more than J
+  int64_t spacing = 0;               // G, generator steps every field may take
+  std::vector<int32_t> overlapping;  // fields that took more than their room
   // The share of the variance between the fields, of the rate of return
   // and of NPV (none when it cannot be told: see SplitVariance).
   std::optional<VarianceSplit> rate_split;

@@ -1,6 +1,7 @@
 #include "study/field_study.h"
 
 #include <utility>
+#include <vector>
 
 #include "run/outcomes.h"
 #include "sampling/field_seeds.h"
@@ -41,25 +42,26 @@ class OneField : public RunEvents {
 FieldStudy RunFields(const Project& project, int32_t seed, int32_t field_count,
                      FieldEvents& events, const RunSettings& settings,
                      Keep keep) {
+  const FieldLayout layout = LayOutFields(seed, field_count);
   FieldStudy study;
   study.seed = seed;
-  study.spacing = FieldStreamSpacing(field_count);
+  study.spacing = layout.clear_steps;
   const int64_t total = int64_t{field_count} * project.nreal;
   DiscardedRecords records;
+  std::vector<int64_t> steps;
   events.StudyBegin();
   for (int32_t field = 1; field <= field_count; ++field) {
-    const int32_t field_seed = FieldSeed(seed, field, field_count);
+    const int32_t field_seed = layout.seeds[field - 1];
     OneField field_events(events, field, int64_t{field - 1} * project.nreal,
                           total);
     FieldRun run{field, field_seed,
                  RunProject(project, field_seed, Outcomes(project.nreal),
                             records, field_events, settings, keep)};
-    if (run.run.generator_steps > study.spacing) {
-      study.overlapping.push_back(field);
-    }
+    steps.push_back(StepsOnCycle(field_seed, run.run.generator_steps));
     study.fields.push_back(std::move(run));
     if (!study.fields.back().run.end.feasible) break;
   }
+  study.overlapping = OverlappingFields(layout, steps);
   events.StudyEnd();
   return study;
 }

@@ -53,13 +53,17 @@ struct FieldRun {
 };
 
 struct FieldStudy {
-  int32_t seed = 0;     // the study's own
-  int64_t spacing = 0;  // J: generator steps between the fields' streams
+  int32_t seed = 0;  // the study's own
+  // G: the generator steps every field may take without meeting another
+  // field's stream (FieldClearSteps; each field's own room is at least so
+  // much).
+  int64_t spacing = 0;
   std::vector<FieldRun> fields;  // in field order; the last may have ended
                                  // the study (its run not feasible)
-  // Fields whose stream took more than J generator steps, so that they ran
-  // into the next field's stream (a study of too many realisations per
-  // field for its number of fields).
+  // Fields whose stream took more generator steps than their room, so that
+  // they ran into the next field's stream or its complements
+  // (OverlappingFields: a study of too many realisations per field for its
+  // number of fields).
   std::vector<int32_t> overlapping;
 
   bool feasible() const {

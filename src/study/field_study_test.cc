@@ -174,21 +174,22 @@ TEST(FieldStudyTest, NotFeasibleEndsTheStudy) {
                                                     "not feasible 1:1"}));
 }
 
-// With as many fields as the generator has states, the streams are one
-// step apart: the first field takes more than that and is named as
-// running into the next. (The study ends after it: its first realisation
-// has no rate, which keeps the test to one field.)
-TEST(FieldStudyTest, AFieldThatTakesMoreThanTheSpacingIsNamed) {
+// The study keeps the room every field has (G) and names no field that
+// stayed within its own. (A field that outgrows its room takes some 5,000
+// realisations of the example at 1,000 fields: OverlappingFields is tested
+// at its boundaries beside the rule.) The study ends after field 1, whose
+// first realisation has no rate.
+TEST(FieldStudyTest, TheStudyKeepsTheFieldsRoom) {
   Project p = ExampleProject();
   p.nreal = 5;
   p.r1 = p.r2 = 0.2f;
   Log events;
   FieldStudy study =
       RunFields(p, 1, kMaxFieldCount, events, Threads(1), Everything());
-  EXPECT_EQ(study.spacing, 1);
+  EXPECT_EQ(study.spacing, FieldClearSteps(kMaxFieldCount));
   ASSERT_EQ(study.fields.size(), 1u);
-  EXPECT_GT(study.fields[0].run.generator_steps, 1);
-  EXPECT_EQ(study.overlapping, std::vector<int32_t>{1});
+  EXPECT_GT(study.fields[0].run.generator_steps, 32);
+  EXPECT_TRUE(study.overlapping.empty());
 }
 
 }  // namespace
