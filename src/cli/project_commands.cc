@@ -108,12 +108,14 @@ std::optional<int> RefuseOverwrite(const std::string& output,
   return kExitOutputFailed;
 }
 
-int WriteOutput(const std::string& name, const std::string& content,
+int WriteOutput(const std::string& name, const std::string& content, bool force,
                 ByteSink& out, ByteSink& err) {
   // Written as a scripted run writes its outputs: through a temporary file
   // renamed over the name, a link followed, a device written as it stands.
   OutputSet outputs(out, std::nullopt);
-  const int output = outputs.Add("-o", "", name);
+  const int output = outputs.Add(
+      "-o", "", name,
+      force ? OutputSet::Existing::kReplace : OutputSet::Existing::kRefuse);
   if (output < 0) {
     Say(err, outputs.error());
     return kExitOutputFailed;
@@ -229,7 +231,7 @@ int Set(const std::vector<std::string>& args, ByteSink& out, ByteSink& err) {
   if (std::optional<int> refused = RefuseOverwrite(output, path, force, err)) {
     return *refused;
   }
-  return WriteOutput(output, *edited, out, err);
+  return WriteOutput(output, *edited, force, out, err);
 }
 
 int New(const std::vector<std::string>& args, ByteSink& out, ByteSink& err) {
@@ -246,7 +248,7 @@ int New(const std::vector<std::string>& args, ByteSink& out, ByteSink& err) {
   if (std::optional<int> refused = RefuseOverwrite(output, "", force, err)) {
     return *refused;
   }
-  return WriteOutput(output, TemplateProjectText(), out, err);
+  return WriteOutput(output, TemplateProjectText(), force, out, err);
 }
 
 int Schema(const std::vector<std::string>& args, ByteSink& out, ByteSink& err) {
