@@ -202,17 +202,21 @@ class AnotherUser {
       unavailable_ = "no copy of the program";
       return;
     }
+    // A child tries: it ends with the cause of a refused switch (errno),
+    // or kUnreachable.
+    constexpr int kUnreachable = 200;
     pid_t probe = ::fork();
     if (probe == 0) {
-      if (!Become()) _exit(1);
-      _exit(::access(program_.c_str(), X_OK) == 0 ? 0 : 2);
+      if (!Become()) _exit(errno);
+      _exit(::access(program_.c_str(), X_OK) == 0 ? 0 : kUnreachable);
     }
     int status = ExitStatusOf(probe);
-    if (status == 1) {
-      unavailable_ = "cannot become user 65534 (not in this namespace?)";
-    } else if (status != 0) {
+    if (status == kUnreachable) {
       unavailable_ = "user 65534 cannot start a program in " +
                      folder_.path().parent_path().string();
+    } else if (status != 0) {
+      unavailable_ = std::string("cannot become user 65534 here: ") +
+                     std::strerror(status);
     }
   }
 
