@@ -8,10 +8,11 @@
 #include <system_error>
 
 #include "analysis/run_analysis.h"
-#include "outputs/comparison_data.h"
-#include "outputs/comparison_page.h"
 #include "outputs/comparison_results.h"
-#include "outputs/comparison_text.h"
+#include "outputs/data/comparison_csv.h"
+#include "outputs/data/json.h"
+#include "outputs/page/comparison_page.h"
+#include "outputs/text/comparison_text.h"
 #include "project/project_changes.h"
 #include "study/comparison.h"
 #include "study/field_analysis.h"

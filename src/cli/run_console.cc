@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "cli/options.h"
-#include "outputs/page_data.h"
+#include "outputs/page/page_data.h"
 #include "project/project_changes.h"
 #include "project/project_describe.h"
 #include "project/project_file.h"

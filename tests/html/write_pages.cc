@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "outputs/comparison_page.h"
-#include "outputs/html_report.h"
-#include "outputs/page_data.h"
-#include "outputs/page_fixtures_testutil.h"
+#include "outputs/page/comparison_page.h"
+#include "outputs/page/html_report.h"
+#include "outputs/page/page_data.h"
+#include "outputs/page/page_fixtures_testutil.h"
 #include "outputs/study_fixtures_testutil.h"
 
 namespace {
