@@ -40,17 +40,20 @@ class OneField : public RunEvents {
 
 FieldStudy RunFields(const Project& project, int32_t seed, int32_t field_count,
                      FieldEvents& events, const RunSettings& settings,
-                     Keep keep) {
+                     Keep keep, RecordOutput* first_field_records) {
   FieldStudy study;
   study.seed = seed;
   study.spacing = FieldStreamSpacing(field_count);
   const int64_t total = int64_t{field_count} * project.nreal;
-  DiscardedRecords records;
+  DiscardedRecords discarded;
   events.StudyBegin();
   for (int32_t field = 1; field <= field_count; ++field) {
     const int32_t field_seed = FieldSeed(seed, field, field_count);
     OneField field_events(events, field, int64_t{field - 1} * project.nreal,
                           total);
+    RecordOutput& records = field == 1 && first_field_records != nullptr
+                                ? *first_field_records
+                                : discarded;
     FieldRun run{field, field_seed,
                  RunProject(project, field_seed, Outcomes(project.nreal),
                             records, field_events, settings, keep)};

@@ -43,12 +43,12 @@ std::string AlternativeHeader() {
 
 std::string AlternativeRow(const ComparisonResults& r, std::size_t i) {
   const ComparedAlternative& alt = r.alternatives[i];
-  const RunAnalysis& a = alt.results.analysis;
+  const RunAnalysis& a = alt.results.analysis();
   std::string row =
       TextCell(alt.name) + "," + TextCell(alt.results.project_path) + ",";
   const AlternativeComparison* c = i > 0 ? &r.comparisons[i - 1] : nullptr;
   if (c != nullptr) row += c->pairing.paired ? "yes" : "no";
-  row += "," + std::to_string(alt.results.run.field.nprod);
+  row += "," + std::to_string(alt.results.run().field.nprod);
   const double nan = std::nan("");
   const RateFigures& q = a.rates;
   const bool ranked = a.ranked;

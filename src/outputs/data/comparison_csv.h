@@ -15,7 +15,7 @@
 #ifndef KESTRUNE_OUTPUTS_DATA_COMPARISON_CSV_H_
 #define KESTRUNE_OUTPUTS_DATA_COMPARISON_CSV_H_
 
-#include "outputs/comparison_results.h"
+#include "study/comparison_study.h"
 #include "textio/channel.h"
 
 namespace kestrune {

@@ -27,8 +27,8 @@ std::string UnitKey(const char* unit) {
   return key;
 }
 
-std::string CsvHeader(const RunResults& results) {
-  const RealisationLog& log = results.run.log;
+std::string CsvHeader(const StudyResults& results) {
+  const RealisationLog& log = results.run().log;
   std::string text = results.several_fields() ? "field," : "";
   text +=
       "realisation,rate_of_return_per_year,commissioning_time_years,"
@@ -38,7 +38,7 @@ std::string CsvHeader(const RunResults& results) {
         ",npv_musd,levelised_cost_usd_per_kwh,payback_years,"
         "discounted_payback_years,energy_mwh";
   }
-  for (int32_t i = 1; i <= results.analysis.longest_year; ++i) {
+  for (int32_t i = 1; i <= results.analysis().longest_year; ++i) {
     text += ",year_" + std::to_string(i) + "_musd";
   }
   if (log.keep_quantities) {
@@ -52,7 +52,7 @@ std::string CsvHeader(const RunResults& results) {
   return text + "\r\n";
 }
 
-std::string CsvRow(const RunResults& results, const ProjectRun& run,
+std::string CsvRow(const StudyResults& results, const ProjectRun& run,
                    int32_t field, int32_t k) {
   const RealisationLog& log = run.log;
   const Outcomes& outcomes = run.outcomes;
@@ -77,7 +77,7 @@ std::string CsvRow(const RunResults& results, const ProjectRun& run,
       if (std::isfinite(v)) text += ShortestDecimal(v);
     }
   }
-  for (int32_t i = 1; i <= results.analysis.longest_year; ++i) {
+  for (int32_t i = 1; i <= results.analysis().longest_year; ++i) {
     text += ',';
     if (i <= own) text += ShortestDecimal(outcomes.cfs(i, k));
   }
@@ -90,7 +90,7 @@ std::string CsvRow(const RunResults& results, const ProjectRun& run,
   return text + "\r\n";
 }
 
-int WriteCsv(const RunResults& results, ByteSink& out) {
+int WriteCsv(const StudyResults& results, ByteSink& out) {
   std::string text = CsvHeader(results);
   text.reserve(kCsvBlock + 4096);
   int32_t field = 0;

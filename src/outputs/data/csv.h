@@ -36,7 +36,7 @@
 #include <cstdint>
 #include <string>
 
-#include "outputs/run_results.h"
+#include "study/study_run.h"
 #include "textio/channel.h"
 
 namespace kestrune {
@@ -44,13 +44,13 @@ namespace kestrune {
 // The header row and the row of realisation k (1-based) of `run`, the
 // well field `field` of the results, each with its CR LF. Precondition:
 // the run kept its schedule.
-std::string CsvHeader(const RunResults& results);
-std::string CsvRow(const RunResults& results, const ProjectRun& run,
+std::string CsvHeader(const StudyResults& results);
+std::string CsvRow(const StudyResults& results, const ProjectRun& run,
                    int32_t field, int32_t k);
 
 // Writes the CSV to `out`; returns 0, or the errno of the refused write
 // (the rows before it may have been written).
-int WriteCsv(const RunResults& results, ByteSink& out);
+int WriteCsv(const StudyResults& results, ByteSink& out);
 
 // Rows are handed on in blocks of about kCsvBlock bytes: once `text` holds
 // that many, writes it to `out` and empties it. Returns 0, or the errno of

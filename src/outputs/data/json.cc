@@ -10,8 +10,8 @@
 namespace kestrune {
 namespace {
 
-Json RateJson(const RunResults& r) {
-  const RunAnalysis& a = r.analysis;
+Json RateJson(const StudyResults& r) {
+  const RunAnalysis& a = r.analysis();
   Json j;
   j["quantile"] =
       "sample quantiles: the k-th smallest rate of return of n, k = ceil(n "
@@ -36,8 +36,8 @@ Json RateJson(const RunResults& r) {
   return j;
 }
 
-Json YearsJson(const RunResults& r) {
-  const std::vector<YearStatistics>& years = r.analysis.years;
+Json YearsJson(const StudyResults& r) {
+  const std::vector<YearStatistics>& years = r.analysis().years;
   const ReportFigures* report = r.report();
   Json list = Json::array();
   for (std::size_t i = 0; i < years.size(); ++i) {
@@ -145,7 +145,7 @@ Json ImpossibleJson(const RunAnalysis& a) {
   return list;
 }
 
-Json ScheduleJson(const RunResults& r) {
+Json ScheduleJson(const StudyResults& r) {
   Json j;
   if (const ReportFigures* report = r.report()) {
     const ReportFigures& f = *report;
@@ -155,8 +155,9 @@ Json ScheduleJson(const RunResults& r) {
          {f.summary.first_makeup_year, f.summary.second_makeup_year}},
         {"make_up_wells", f.nmakeup}};
   }
-  if (r.analysis.commissioning_year) {
-    j["commissioning_year"] = ThreeJson(*r.analysis.commissioning_year, false);
+  if (r.analysis().commissioning_year) {
+    j["commissioning_year"] =
+        ThreeJson(*r.analysis().commissioning_year, false);
     j["make_up_years_after_commissioning_year"] = {7, 15};
   }
   return j;
@@ -323,22 +324,22 @@ Json InputsJson(const ProjectInputs& inputs) {
   return {{"title", title}, {"quantities", j}, {"changes", changes}};
 }
 
-Json RunJson(const RunResults& results, const char* version) {
+Json RunJson(const StudyResults& results, const char* version) {
   const Project& project = results.project;
-  const ProjectRun& run = results.run;
-  const RunAnalysis& analysis = results.analysis;
+  const ProjectRun& run = results.run();
+  const RunAnalysis& analysis = results.analysis();
   Json root;
   root["program"] = "kestrune";
   root["version"] = version;
-  root["seed"] = results.seed;
+  root["seed"] = results.request.seed;
   root["project"] = results.project_path;
   root["realisations"] = project.nreal;
   root["classes"] = project.nclass;
-  root["keep_going"] = results.keep_going;
-  if (results.inputs != nullptr) root["inputs"] = InputsJson(*results.inputs);
+  root["keep_going"] = results.request.keep_going;
+  if (results.inputs) root["inputs"] = InputsJson(*results.inputs);
 
   if (results.several_fields()) {
-    root["fields"] = FieldsJson(*results.fields, project.nreal);
+    root["fields"] = FieldsJson(*results.fields_analysis, project.nreal);
   } else {
     const WellField& field = run.field;
     root["well_field"] = {
@@ -420,7 +421,7 @@ Json DifferingJson(const std::vector<ChangeRecord>& differing) {
 
 }  // namespace
 
-std::string JsonText(const RunResults& results, const char* version) {
+std::string JsonText(const StudyResults& results, const char* version) {
   return JsonDocument(RunJson(results, version));
 }
 
@@ -429,11 +430,11 @@ std::string ComparisonJsonText(const ComparisonResults& r,
   Json root;
   root["program"] = "kestrune";
   root["version"] = version;
-  root["seed"] = r.seed;
-  root["fields"] = r.field_count;
-  root["discount_rate"] = r.discount_rate ? Real(*r.discount_rate) : nullptr;
-  root["hurdle"] = Real(r.hurdle);
-  root["keep_going"] = r.keep_going;
+  root["seed"] = r.request.seed;
+  root["fields"] = r.request.fields;
+  root["discount_rate"] = Real(r.request.discount);
+  root["hurdle"] = Real(r.request.hurdle_rate());
+  root["keep_going"] = r.request.keep_going;
   Json alternatives = Json::array();
   for (const ComparedAlternative& a : r.alternatives) {
     alternatives.push_back({{"name", a.name},
@@ -442,7 +443,7 @@ std::string ComparisonJsonText(const ComparisonResults& r,
   }
   root["alternatives"] = alternatives;
   Json comparisons = Json::array();
-  const bool over_fields = r.field_count > 1;
+  const bool over_fields = r.request.fields > 1;
   for (std::size_t i = 0; i < r.comparisons.size(); ++i) {
     const AlternativeComparison& c = r.comparisons[i];
     Json j = {{"alternative", r.alternatives[i + 1].name},

@@ -7,8 +7,8 @@
 // the report's printed digits. A value that is not a number (the spread of
 // a single realisation) is null.
 //
-// The comparison: {"program", "version", "seed", "fields", "discount_rate"
-// (null without metrics), "hurdle", "keep_going", "alternatives":
+// The comparison: {"program", "version", "seed", "fields", "discount_rate",
+// "hurdle", "keep_going", "alternatives":
 // [{"name", "differing_inputs": [{"name", "unit", "first", "value"}],
 // "run": the run's object}], "comparisons": [{"alternative", "against",
 // "paired", "pairing" ("paired (common random numbers)" or "not paired,
@@ -21,13 +21,13 @@
 
 #include <string>
 
-#include "outputs/comparison_results.h"
-#include "outputs/run_results.h"
+#include "study/comparison_study.h"
+#include "study/study_run.h"
 
 namespace kestrune {
 
 // The run's object, indented, ending with a line feed.
-std::string JsonText(const RunResults& results, const char* version);
+std::string JsonText(const StudyResults& results, const char* version);
 
 // The comparison's object, indented, ending with a line feed.
 std::string ComparisonJsonText(const ComparisonResults& results,

@@ -28,8 +28,8 @@
 #include <ostream>
 #include <string>
 
-#include "outputs/comparison_results.h"
 #include "outputs/page/comparison_page_model.h"
+#include "study/comparison_study.h"
 
 namespace kestrune {
 

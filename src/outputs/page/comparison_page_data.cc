@@ -22,13 +22,13 @@ AlternativeDecision DecisionOf(const DecisionFigures& d) {
 }
 
 AlternativeData AlternativeOf(const ComparedAlternative& alternative) {
-  const RunResults& r = alternative.results;
-  const RunAnalysis& a = r.analysis;
+  const StudyResults& r = alternative.results;
+  const RunAnalysis& a = r.analysis();
   AlternativeData data;
   data.name = alternative.name;
   data.project_file = r.project_path;
   data.realisations = a.realisations;
-  const WellField& first = r.run.field;
+  const WellField& first = r.run().field;
   data.fewest_wells = data.most_wells = first.nprod;
   data.least_mw = data.most_mw = first.totmw;
   for (const ProjectRun* run : r.runs()) {
@@ -88,10 +88,10 @@ ComparisonPageData ComparisonPageDataOf(const ComparisonResults& results,
                                         const char* version) {
   ComparisonPageData page;
   page.version = version;
-  page.seed = results.seed;
-  page.fields = results.field_count;
-  page.discount_rate = results.discount_rate;
-  page.hurdle = results.hurdle;
+  page.seed = results.request.seed;
+  page.fields = results.request.fields;
+  page.discount_rate = results.request.discount;
+  page.hurdle = results.request.hurdle_rate();
   for (const ComparedAlternative& a : results.alternatives) {
     page.alternatives.push_back(AlternativeOf(a));
   }

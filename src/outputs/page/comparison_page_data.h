@@ -2,8 +2,8 @@
 #ifndef KESTRUNE_OUTPUTS_PAGE_COMPARISON_PAGE_DATA_H_
 #define KESTRUNE_OUTPUTS_PAGE_COMPARISON_PAGE_DATA_H_
 
-#include "outputs/comparison_results.h"
 #include "outputs/page/comparison_page_model.h"
+#include "study/comparison_study.h"
 
 namespace kestrune {
 

@@ -8,7 +8,7 @@
 
 #include "outputs/page/comparison_page.h"
 #include "outputs/page/page_data.h"
-#include "outputs/study_fixtures_testutil.h"
+#include "study/study_fixtures_testutil.h"
 
 namespace kestrune {
 namespace {
@@ -19,18 +19,18 @@ std::string Example() {
 
 // The example's base; a higher price, which changes no count of draws and
 // so is paired; stronger wells, fewer of them, which cannot be.
-const ComparisonRun& ThreeAlternatives() {
-  static const ComparisonRun* run =
-      new ComparisonRun(Example(),
+const ComparisonResults& ThreeAlternatives() {
+  static const ComparisonResults* results = new ComparisonResults(
+      FixtureComparison(Example(),
                         {{"base", {"nreal=200"}},
                          {"high-price", {"nreal=200", "price=0.05,0.06,0.07"}},
                          {"stronger-wells", {"nreal=200", "wellmw=5,7,9"}}},
-                        42, 1);
-  return *run;
+                        42, 1));
+  return *results;
 }
 
 TEST(ComparisonPageDataTest, EachAlternativeFromItsOwnRun) {
-  const ComparisonResults& r = ThreeAlternatives().results();
+  const ComparisonResults& r = ThreeAlternatives();
   const ComparisonPageData d = ComparisonPageDataOf(r, "test");
   EXPECT_EQ(d.version, "test");
   EXPECT_EQ(d.seed, 42);
@@ -40,21 +40,21 @@ TEST(ComparisonPageDataTest, EachAlternativeFromItsOwnRun) {
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const AlternativeData& a = d.alternatives[i];
-    const RunResults& run = r.alternatives[i].results;
+    const StudyResults& run = r.alternatives[i].results;
     EXPECT_EQ(a.name, r.alternatives[i].name);
     EXPECT_EQ(a.project_file, Example());
     EXPECT_EQ(a.realisations, 200);
-    EXPECT_EQ(a.fewest_wells, run.run.field.nprod);
-    EXPECT_EQ(a.most_wells, run.run.field.nprod);
-    EXPECT_EQ(a.least_mw, run.run.field.totmw);
-    EXPECT_EQ(a.rates[1].value, run.analysis.rates.p50.value);
+    EXPECT_EQ(a.fewest_wells, run.run().field.nprod);
+    EXPECT_EQ(a.most_wells, run.run().field.nprod);
+    EXPECT_EQ(a.least_mw, run.run().field.totmw);
+    EXPECT_EQ(a.rates[1].value, run.analysis().rates.p50.value);
     EXPECT_EQ(a.rates[0].interval->lower,
-              run.analysis.rates.p90.interval->lower);
+              run.analysis().rates.p90.interval->lower);
     ASSERT_TRUE(a.decision.has_value());
     EXPECT_EQ(a.decision->npv_p50.value,
-              run.analysis.decision->npv.quantiles.p50.value);
+              run.analysis().decision->npv.quantiles.p50.value);
     EXPECT_EQ(a.decision->below_hurdle.count,
-              run.analysis.decision->below_hurdle.count);
+              run.analysis().decision->below_hurdle.count);
     EXPECT_EQ(a.rate_exceedance.size(), RateExceedance(run).size());
   }
   // Stronger wells need fewer of them.
@@ -71,7 +71,7 @@ TEST(ComparisonPageDataTest, EachAlternativeFromItsOwnRun) {
 }
 
 TEST(ComparisonPageDataTest, PairedDifferencesInClassesUnpairedWithout) {
-  const ComparisonResults& r = ThreeAlternatives().results();
+  const ComparisonResults& r = ThreeAlternatives();
   const ComparisonPageData d = ComparisonPageDataOf(r, "test");
   ASSERT_EQ(d.comparisons.size(), 2u);
   const ComparisonData& paired = d.comparisons[0];
@@ -104,13 +104,13 @@ TEST(ComparisonPageDataTest, PairedDifferencesInClassesUnpairedWithout) {
   EXPECT_TRUE(unpaired.rate_histogram.counts.empty());
   EXPECT_FALSE(unpaired.npv_histogram.has_value());
   EXPECT_EQ(*unpaired.rate.p50_difference,
-            r.alternatives[2].results.analysis.rates.p50.value -
-                r.alternatives[0].results.analysis.rates.p50.value);
+            r.alternatives[2].results.analysis().rates.p50.value -
+                r.alternatives[0].results.analysis().rates.p50.value);
   EXPECT_TRUE(unpaired.rate.mean_interval.has_value());
 }
 
 TEST(ComparisonPageDataTest, ThePageOfTheResultsIsThePageOfTheirData) {
-  const ComparisonResults& r = ThreeAlternatives().results();
+  const ComparisonResults& r = ThreeAlternatives();
   const std::string page = ComparisonPage(r, "test");
   EXPECT_EQ(page, ComparisonPage(ComparisonPageDataOf(r, "test")));
   std::ostringstream out;

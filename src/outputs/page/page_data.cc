@@ -7,6 +7,7 @@
 #include "analysis/exceedance.h"
 #include "model/drawn_quantities.h"
 #include "outputs/page/page_cells.h"
+#include "outputs/text/impossible_draws.h"
 #include "outputs/text/number_text.h"
 #include "outputs/text/precision_text.h"
 
@@ -34,7 +35,7 @@ namespace {
 
 // Every field's rates in field order, minus infinity for a realisation
 // without one.
-std::vector<double> AllRates(const RunResults& results) {
+std::vector<double> AllRates(const StudyResults& results) {
   std::vector<double> rates;
   for (const ProjectRun* run : results.runs()) {
     for (float r : run->outcomes.rates().first(
@@ -47,8 +48,8 @@ std::vector<double> AllRates(const RunResults& results) {
 
 // The yearly cash flow, exact, with the report's figures beside it, and
 // the schedule over the realisations.
-void AddYears(const RunResults& results, PageData& page) {
-  const RunAnalysis& a = results.analysis;
+void AddYears(const StudyResults& results, PageData& page) {
+  const RunAnalysis& a = results.analysis();
   const ReportFigures* report = results.report();
   for (std::size_t i = 0; i < a.years.size(); ++i) {
     const YearStatistics& y = a.years[i];
@@ -112,7 +113,7 @@ FigureData PageFigure(const FigureSummary& s) {
   return f;
 }
 
-DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
+DecisionData PageDecision(const DecisionFigures& d, const StudyResults& r) {
   DecisionData data;
   data.discount_rate = d.discount_rate;
   data.hurdle = d.hurdle;
@@ -141,8 +142,8 @@ DecisionData PageDecision(const DecisionFigures& d, const RunResults& r) {
   return data;
 }
 
-PrecisionData PagePrecision(const RunResults& results) {
-  const RunAnalysis& a = results.analysis;
+PrecisionData PagePrecision(const StudyResults& results) {
+  const RunAnalysis& a = results.analysis();
   PrecisionData data;
   data.sentence = PrecisionSentence(WordsOf(a.precision, a.realisations));
   if (a.precision.p50_half_width) {
@@ -168,8 +169,8 @@ std::optional<VarianceShare> PageSplit(
   return VarianceShare{split->share, split->ratio, split->design_effect};
 }
 
-FieldsData PageFields(const RunResults& results) {
-  const FieldsAnalysis& a = *results.fields;
+FieldsData PageFields(const StudyResults& results) {
+  const FieldsAnalysis& a = *results.fields_analysis;
   FieldsData data;
   for (const FieldRow& row : a.rows) {
     data.rows.push_back({row.field, row.seed, row.production_wells,
@@ -187,7 +188,7 @@ FieldsData PageFields(const RunResults& results) {
 
 }  // namespace
 
-std::vector<ExceedancePoint> RateExceedance(const RunResults& results) {
+std::vector<ExceedancePoint> RateExceedance(const StudyResults& results) {
   std::vector<ExceedancePoint> curve;
   for (const ExceedanceStep& step :
        ExceedanceCurve(AllRates(results), kExceedancePoints)) {
@@ -220,12 +221,12 @@ InputsData InputsOf(const ProjectInputs& inputs) {
   return data;
 }
 
-PageData PageDataOf(const RunResults& results, const char* version) {
+PageData PageDataOf(const StudyResults& results, const char* version) {
   const Project& project = results.project;
-  const RunAnalysis& a = results.analysis;
+  const RunAnalysis& a = results.analysis();
   PageData page;
   page.project_file = results.project_path;
-  page.seed = results.seed;
+  page.seed = results.request.seed;
   page.realisations = project.nreal;
   page.classes = project.nclass;
   page.version = version;
@@ -234,7 +235,7 @@ PageData PageDataOf(const RunResults& results, const char* version) {
     page.fields = PageFields(results);
   }
 
-  const WellField& field = results.run.field;
+  const WellField& field = results.run().field;
   page.wells = {field.nprod, field.totmw, field.brine, field.ninj,
                 field.totinj};
   page.deduct = project.deduct;
@@ -250,23 +251,8 @@ PageData PageDataOf(const RunResults& results, const char* version) {
     page.precision = PagePrecision(results);
   }
   if (a.decision) page.decision = PageDecision(*a.decision, results);
-  if (results.inputs != nullptr) page.inputs = InputsOf(*results.inputs);
+  if (results.inputs) page.inputs = InputsOf(*results.inputs);
   return page;
-}
-
-std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a) {
-  std::vector<ImpossibleDraw> draws;
-  for (int q = 0; q < kQuantityCount; ++q) {
-    if (a.impossible[q] == 0) continue;
-    const QuantityInfo& info = Describe(q);
-    std::string range =
-        std::isinf(info.lowest)    ? "at most " + ShortestDecimal(info.highest)
-        : std::isinf(info.highest) ? "at least " + ShortestDecimal(info.lowest)
-                                   : ShortestDecimal(info.lowest) + " to " +
-                                         ShortestDecimal(info.highest);
-    draws.push_back({info.name, range + " " + info.unit, a.impossible[q]});
-  }
-  return draws;
 }
 
 }  // namespace kestrune

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "outputs/page/page_model.h"
-#include "outputs/run_results.h"
+#include "study/study_run.h"
 
 namespace kestrune {
 
 // Everything the page shows of `results`; its sensitivity and precision
 // parts only when the results hold them.
-PageData PageDataOf(const RunResults& results, const char* version);
+PageData PageDataOf(const StudyResults& results, const char* version);
 
 // A figure of the analysis as the page carries it.
 QuantileData PageQuantile(const QuantileFigure& figure);
@@ -22,7 +22,7 @@ ShareData PageShare(const Proportion& share);
 // The exceedance curve of the rates of return of every realisation of
 // `results` (every field's), a realisation without a rate counted below
 // any; at most kExceedancePoints points.
-std::vector<ExceedancePoint> RateExceedance(const RunResults& results);
+std::vector<ExceedancePoint> RateExceedance(const StudyResults& results);
 
 // The exceedance curves carry at most this many points: between two of
 // them the curve is drawn at most 0.2 % of the realisations off, under a
@@ -33,10 +33,6 @@ inline constexpr std::size_t kExceedancePoints = 500;
 // quantity that `inputs.changes` changed carries the value it had before
 // its first change (the project file's).
 InputsData InputsOf(const ProjectInputs& inputs);
-
-// The quantities some realisations of `a` drew outside their physical
-// range, in table order, each with the range in words.
-std::vector<ImpossibleDraw> ImpossibleDraws(const RunAnalysis& a);
 
 }  // namespace kestrune
 

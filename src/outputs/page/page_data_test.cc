@@ -7,9 +7,9 @@
 #include <string>
 
 #include "analysis/exceedance.h"
-#include "outputs/study_fixtures_testutil.h"
 #include "outputs/text/precision_text.h"
 #include "study/comparison.h"
+#include "study/study_fixtures_testutil.h"
 
 namespace kestrune {
 namespace {
@@ -24,8 +24,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 TEST(PageDataTest, AStudyOverFieldsCarriesItsFieldsAndNoReport) {
-  StudyRun run(Example(), StudyInputs(Example(), {"nreal=200"}), 7, 3);
-  const RunResults& results = run.results();
+  const StudyResults results =
+      FixtureStudy(Example(), FixtureInputs(Example(), {"nreal=200"}), 7, 3);
   const PageData page = PageDataOf(results, "test");
   EXPECT_EQ(page.realisations, 600);
   ASSERT_TRUE(page.fields.has_value());
@@ -34,11 +34,11 @@ TEST(PageDataTest, AStudyOverFieldsCarriesItsFieldsAndNoReport) {
   ASSERT_EQ(f.rows.size(), 3u);
   for (size_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
-    const FieldRow& row = results.fields->rows[k];
+    const FieldRow& row = results.fields_analysis->rows[k];
     const FieldData& field = f.rows[k];
     EXPECT_EQ(field.field, static_cast<int32_t>(k + 1));
-    EXPECT_EQ(field.seed, run.study().fields[k].seed);
-    EXPECT_EQ(field.production_wells, run.study().fields[k].run.field.nprod);
+    EXPECT_EQ(field.seed, results.study.fields[k].seed);
+    EXPECT_EQ(field.production_wells, results.study.fields[k].run.field.nprod);
     EXPECT_EQ(field.reinjection_wells, row.reinjection_wells);
     EXPECT_EQ(field.output_mw, row.output_mw);
     EXPECT_EQ(field.realisations, 200);
@@ -60,7 +60,7 @@ TEST(PageDataTest, AStudyOverFieldsCarriesItsFieldsAndNoReport) {
   }
   // The pooled P50 is where the curve crosses one half.
   const double p50 = page.rates[1].value;
-  EXPECT_EQ(p50, results.analysis.rates.p50.value);
+  EXPECT_EQ(p50, results.analysis().rates.p50.value);
   for (const ExceedancePoint& p : f.pooled_rates) {
     if (p.value < p50) {
       EXPECT_GT(p.above, 0.5);
@@ -71,14 +71,14 @@ TEST(PageDataTest, AStudyOverFieldsCarriesItsFieldsAndNoReport) {
   // The NPV's curve is of every field's realisations too.
   ASSERT_TRUE(page.decision.has_value());
   const std::vector<ExceedanceStep> npv =
-      ExceedanceCurve(StudyNpv(run.study()), kExceedancePoints);
+      ExceedanceCurve(StudyNpv(results.study), kExceedancePoints);
   ASSERT_EQ(page.decision->npv_exceedance.size(), npv.size());
   for (size_t i = 0; i < npv.size(); ++i) {
     EXPECT_EQ(page.decision->npv_exceedance[i].value, npv[i].value) << i;
     EXPECT_EQ(page.decision->npv_exceedance[i].above, npv[i].above) << i;
   }
   ASSERT_TRUE(f.rate_split.has_value());
-  EXPECT_EQ(f.rate_split->share, results.fields->rate_split->share);
+  EXPECT_EQ(f.rate_split->share, results.fields_analysis->rate_split->share);
   ASSERT_TRUE(f.npv_split.has_value());
   // The text report's figures belong to one field: none of them.
   EXPECT_TRUE(page.rate_classes.empty());
@@ -105,16 +105,17 @@ TEST(PageDataTest, AStudyOverFieldsCarriesItsFieldsAndNoReport) {
   const std::string digits =
       std::regex_replace(std::string(m[1]), std::regex(","), "");
   EXPECT_EQ(digits.find_first_not_of('0', 2), std::string::npos) << digits;
-  EXPECT_GE(std::stod(digits), *results.analysis.precision.fields_needed);
+  EXPECT_GE(std::stod(digits), *results.analysis().precision.fields_needed);
   EXPECT_LT(std::stod(digits),
-            *results.analysis.precision.fields_needed * 1.1 + 1);
+            *results.analysis().precision.fields_needed * 1.1 + 1);
   ASSERT_TRUE(page.inputs.has_value());
   EXPECT_EQ(page.inputs->groups.back().rows.front().value, "200");
 }
 
 TEST(PageDataTest, ARunOfOneFieldKeepsTheReportAndSaysItsIntervalsHoldForIt) {
-  StudyRun run(Example(), StudyInputs(Example(), {"nreal=200"}), 7, 1);
-  const PageData page = PageDataOf(run.results(), "test");
+  const StudyResults results =
+      FixtureStudy(Example(), FixtureInputs(Example(), {"nreal=200"}), 7, 1);
+  const PageData page = PageDataOf(results, "test");
   EXPECT_FALSE(page.fields.has_value());
   EXPECT_EQ(page.realisations, 200);
   EXPECT_EQ(page.rate_classes.size(), 20u);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "outputs/text/impossible_draws.h"
+
 namespace kestrune {
 
 // The well field as sized once for the run.
@@ -72,13 +74,6 @@ struct YearRange {
   int32_t median = 0;
   int32_t low = 0;
   int32_t high = 0;
-};
-
-// A quantity some realisations drew outside its physical range.
-struct ImpossibleDraw {
-  std::string name;   // of the quantity
-  std::string range;  // its physical range, in words with its unit
-  int64_t realisations = 0;
 };
 
 // Figures that come in threes are in the order P90, P50, P10.

@@ -53,7 +53,7 @@ class Table {
   }
 
   void Row(const std::string& label,
-           const std::function<std::string(const RunResults&)>& cell) {
+           const std::function<std::string(const StudyResults&)>& cell) {
     std::vector<std::string> cells;
     for (const ComparedAlternative& a : r_.alternatives) {
       cells.push_back(cell(a.results));
@@ -88,8 +88,8 @@ class Table {
 // A figure of the well field: the one field's, or the least and the most
 // over several fields.
 template <typename Get>
-std::string FieldCell(const RunResults& r, Get get, int decimals) {
-  double low = get(r.run.field);
+std::string FieldCell(const StudyResults& r, Get get, int decimals) {
+  double low = get(r.run().field);
   double high = low;
   for (const ProjectRun* run : r.runs()) {
     low = std::min(low, get(run->field));
@@ -101,64 +101,69 @@ std::string FieldCell(const RunResults& r, Get get, int decimals) {
 
 std::vector<std::string> TableLines(const ComparisonResults& r) {
   Table t(r);
-  t.Row("Production wells", [](const RunResults& x) {
+  t.Row("Production wells", [](const StudyResults& x) {
     return FieldCell(
         x, [](const WellField& f) { return double(f.nprod); }, 0);
   });
-  t.Row("Their output, MW", [](const RunResults& x) {
+  t.Row("Their output, MW", [](const StudyResults& x) {
     return FieldCell(
         x, [](const WellField& f) { return double(f.totmw); }, 1);
   });
   const char* names[3] = {"Rate of return P90", "Rate of return P50",
                           "Rate of return P10"};
   for (int q = 0; q < 3; ++q) {
-    t.Row(names[q], [q](const RunResults& x) {
-      const RateFigures& f = x.analysis.rates;
-      if (!x.analysis.ranked) return std::string("-");
+    t.Row(names[q], [q](const StudyResults& x) {
+      const RateFigures& f = x.analysis().rates;
+      if (!x.analysis().ranked) return std::string("-");
       return Rate(q == 0 ? f.p90.value : q == 1 ? f.p50.value : f.p10.value);
     });
     if (q != 1) continue;
-    t.Row("  P50's 95 % interval", [](const RunResults& x) {
-      const auto& i = x.analysis.rates.p50.interval;
-      if (!x.analysis.ranked || !i) return std::string("-");
+    t.Row("  P50's 95 % interval", [](const StudyResults& x) {
+      const auto& i = x.analysis().rates.p50.interval;
+      if (!x.analysis().ranked || !i) return std::string("-");
       return Rate(i->lower) + " to " + Rate(i->upper);
     });
   }
   bool any_without = false;
   for (const ComparedAlternative& a : r.alternatives) {
-    any_without |= a.results.analysis.no_rate.count > 0;
+    any_without |= a.results.analysis().no_rate.count > 0;
   }
   if (any_without) {
-    t.Row("Without a rate of return", [](const RunResults& x) {
-      return PercentText(x.analysis.no_rate.share);
+    t.Row("Without a rate of return", [](const StudyResults& x) {
+      return PercentText(x.analysis().no_rate.share);
     });
   }
-  if (r.discount_rate) {
-    const std::string at = " at " + RatePercent(*r.discount_rate);
-    auto decision = [](const RunResults& x) -> const DecisionFigures* {
-      return x.analysis.decision ? &*x.analysis.decision : nullptr;
+  bool any_decision = false;
+  for (const ComparedAlternative& a : r.alternatives) {
+    any_decision |= a.results.analysis().decision.has_value();
+  }
+  if (any_decision) {
+    const std::string at = " at " + RatePercent(r.request.discount);
+    auto decision = [](const StudyResults& x) -> const DecisionFigures* {
+      return x.analysis().decision ? &*x.analysis().decision : nullptr;
     };
-    t.Row("NPV P50" + at + ", MUSD", [&](const RunResults& x) {
+    t.Row("NPV P50" + at + ", MUSD", [&](const StudyResults& x) {
       const DecisionFigures* d = decision(x);
       return d ? Figure(d->npv.quantiles.p50.value, 1) : "-";
     });
-    t.Row("P(NPV < 0)", [&](const RunResults& x) {
+    t.Row("P(NPV < 0)", [&](const StudyResults& x) {
       const DecisionFigures* d = decision(x);
       return d ? PercentText(d->npv_below_zero.share) : "-";
     });
-    t.Row("Levelised cost P50, USD/kWh", [&](const RunResults& x) {
+    t.Row("Levelised cost P50, USD/kWh", [&](const StudyResults& x) {
       const DecisionFigures* d = decision(x);
       if (!d || d->levelised_cost.counted == 0) return std::string("-");
       return Figure(d->levelised_cost.quantiles.p50.value, 4);
     });
-    t.Row("Payback P50, years", [&](const RunResults& x) {
+    t.Row("Payback P50, years", [&](const StudyResults& x) {
       const DecisionFigures* d = decision(x);
       return d ? Figure(d->payback.quantiles.p50.value, 1) : "-";
     });
-    t.Row("P(rate < " + RatePercent(r.hurdle) + ")", [&](const RunResults& x) {
-      const DecisionFigures* d = decision(x);
-      return d ? PercentText(d->below_hurdle.share) : "-";
-    });
+    t.Row("P(rate < " + RatePercent(r.request.hurdle_rate()) + ")",
+          [&](const StudyResults& x) {
+            const DecisionFigures* d = decision(x);
+            return d ? PercentText(d->below_hurdle.share) : "-";
+          });
   }
   return t.lines();
 }
@@ -213,17 +218,17 @@ std::string PairingWords(const Pairing& pairing) {
 }
 
 std::vector<std::string> ComparisonLines(const ComparisonResults& r) {
-  const RunResults& first = r.alternatives.front().results;
+  const StudyResults& first = r.alternatives.front().results;
   std::vector<std::string> lines;
   lines.push_back(
       "Comparison of " + std::to_string(r.alternatives.size()) +
-      " alternatives from seed " + std::to_string(r.seed) + ", " +
-      (r.field_count > 1
-           ? std::to_string(r.field_count) + " well fields of " +
+      " alternatives from seed " + std::to_string(r.request.seed) + ", " +
+      (r.request.fields > 1
+           ? std::to_string(r.request.fields) + " well fields of " +
                  RealisationsText(first.project.nreal) + " each"
            : RealisationsText(first.project.nreal) + " each, one well field"));
   for (std::string& line : TableLines(r)) lines.push_back(std::move(line));
-  const bool over_fields = r.field_count > 1;
+  const bool over_fields = r.request.fields > 1;
   const std::string& a_name = r.alternatives.front().name;
   for (std::size_t i = 0; i < r.comparisons.size(); ++i) {
     const AlternativeComparison& c = r.comparisons[i];

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "outputs/comparison_results.h"
+#include "study/comparison_study.h"
 
 namespace kestrune {
 

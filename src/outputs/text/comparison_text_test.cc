@@ -31,11 +31,19 @@ RunAnalysis Analysis(double p90, double p50, double p10, double npv_p50) {
   return a;
 }
 
-ProjectRun FieldRun(int32_t wells, float mw) {
-  ProjectRun run{Outcomes(1)};
-  run.field.nprod = wells;
-  run.field.totmw = mw;
-  return run;
+// The results of a study of one well field of `wells` production wells
+// of `mw`, whose figures are `a`.
+StudyResults OneField(int32_t wells, float mw, const RunAnalysis& a) {
+  StudyResults results;
+  results.project_path = "p.dat";
+  results.request.seed = 42;
+  results.project.nreal = 500;
+  FieldRun field{1, 42, ProjectRun{Outcomes(1)}};
+  field.run.field.nprod = wells;
+  field.run.field.totmw = mw;
+  results.study.fields.push_back(std::move(field));
+  results.run_analysis = a;
+  return results;
 }
 
 Difference Paired() {
@@ -61,28 +69,21 @@ Difference Independent() {
 }
 
 TEST(ComparisonTextTest, TableThenDifferencesThenInputs) {
-  Project project;
-  project.nreal = 500;
-  const ProjectRun base_run = FieldRun(14, 56.31f);
-  const ProjectRun high_run = FieldRun(14, 56.31f);
-  const ProjectRun large_run = FieldRun(17, 71.5f);
-  const RunAnalysis base = Analysis(0.0871, 0.113, 0.1417, 45.83);
-  const RunAnalysis high = Analysis(0.0991, 0.125, 0.1537, 58.1);
-  const RunAnalysis large = Analysis(0.0822, 0.1078, 0.1399, 40.05);
   ComparisonResults r;
-  r.seed = 42;
-  r.discount_rate = 0.08;
-  r.hurdle = 0.08;
-  auto add = [&](const char* name, const ProjectRun& run,
-                 const RunAnalysis& a) {
-    r.alternatives.push_back(
-        {name,
-         RunResults{"p.dat", 42, project, run, a, false, nullptr, {}, nullptr},
-         {}});
-  };
-  add("base", base_run, base);
-  add("high price", high_run, high);
-  add("large", large_run, large);
+  r.request.seed = 42;
+  r.request.discount = 0.08;
+  r.alternatives.push_back(
+      {"base",
+       OneField(14, 56.31f, Analysis(0.0871, 0.113, 0.1417, 45.83)),
+       {}});
+  r.alternatives.push_back(
+      {"high price",
+       OneField(14, 56.31f, Analysis(0.0991, 0.125, 0.1537, 58.1)),
+       {}});
+  r.alternatives.push_back(
+      {"large",
+       OneField(17, 71.5f, Analysis(0.0822, 0.1078, 0.1399, 40.05)),
+       {}});
   const ProjectQuantity& price = *FindQuantity("price");
   r.alternatives[1].differing.push_back(
       {&price, {{0.05f, 0.07f, 0.09f}, 0}, {{0.06f, 0.08f, 0.1f}, 0}});

@@ -1,4 +1,4 @@
-#include "cli/compare_run.h"
+#include "cli/compare_command.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,22 @@ TEST(CompareRunTest, ChangesOfOneAlternative) {
   const std::vector<std::string> names = {"base", "high", "large"};
   const std::vector<std::string> set = {"life=25", "high:price=0.1",
                                         "large:capacity=80", "high:omcost=2"};
-  std::string error;
-  EXPECT_EQ(*ChangesOf(set, "base", names, &error),
-            std::vector<std::string>{"life=25"});
-  EXPECT_EQ(*ChangesOf(set, "high", names, &error),
+  auto changes_of = [&](const std::string& name) {
+    std::vector<std::string> changes;
+    EXPECT_FALSE(ChangesOf(set, name, names, changes).refused());
+    return changes;
+  };
+  EXPECT_EQ(changes_of("base"), std::vector<std::string>{"life=25"});
+  EXPECT_EQ(changes_of("high"),
             (std::vector<std::string>{"life=25", "price=0.1", "omcost=2"}));
-  EXPECT_EQ(*ChangesOf(set, "large", names, &error),
+  EXPECT_EQ(changes_of("large"),
             (std::vector<std::string>{"life=25", "capacity=80"}));
-  EXPECT_FALSE(ChangesOf({"small:capacity=20"}, "base", names, &error));
-  EXPECT_EQ(error, "small:capacity=20: no alternative is named small");
+  std::vector<std::string> changes;
+  const Refusal refused =
+      ChangesOf({"small:capacity=20"}, "base", names, changes);
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_EQ(refused.text,
+            "--set small:capacity=20: no alternative is named small");
 }
 
 }  // namespace
