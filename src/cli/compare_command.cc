@@ -47,13 +47,7 @@ class ComparisonCommand : public ComparisonEvents {
     return "alternative " + given_[index].name + " (" + given_[index].path +
            ")";
   }
-  bool lines_wanted() const {
-    if (study_.quiet) return false;
-    for (int output : {data_.csv, data_.json, data_.html}) {
-      if (output >= 0 && outputs_->to_standard_output(output)) return false;
-    }
-    return true;
-  }
+  bool lines_wanted() const { return LinesWanted(study_, *outputs_, data_); }
 
   Refusal ReadAlternatives(const StudyRequest& request);
   Refusal PrepareOutputs();

@@ -210,6 +210,18 @@ CommandLine<Options> Parsed(Options options) {
   return line;
 }
 
+// The command line of a command whose options need no check beyond the
+// parser's: `options` as `app` filled them, or the answer.
+template <typename Options>
+CommandLine<Options> ParsedOrAnswered(CLI::App& app,
+                                      const std::vector<std::string>& args,
+                                      Options& options) {
+  if (std::optional<Answer> answer = ParseInto(app, args, 2)) {
+    return Answered<Options>(*answer);
+  }
+  return Parsed(std::move(options));
+}
+
 // A whole number as the dialogue reads a seed: decimal digits with an
 // optional sign; leading zeros change nothing. Returns false for any other
 // text; a value beyond `limit` in magnitude sets `*over`.
@@ -472,10 +484,7 @@ CommandLine<DescribeOptions> ParseDescribeLine(
   app.add_option("PROJECT", options.project, "The project file")->required();
   app.add_flag("--json", options.json,
                "One JSON object keyed by quantity name");
-  if (std::optional<Answer> answer = ParseInto(app, args, 2)) {
-    return Answered<DescribeOptions>(*answer);
-  }
-  return Parsed(std::move(options));
+  return ParsedOrAnswered(app, args, options);
 }
 
 CommandLine<CheckOptions> ParseCheckLine(const std::vector<std::string>& args,
@@ -483,10 +492,7 @@ CommandLine<CheckOptions> ParseCheckLine(const std::vector<std::string>& args,
   CLI::App app(std::string(summary), "kestrune check");
   CheckOptions options;
   app.add_option("PROJECT", options.project, "The project file")->required();
-  if (std::optional<Answer> answer = ParseInto(app, args, 2)) {
-    return Answered<CheckOptions>(*answer);
-  }
-  return Parsed(std::move(options));
+  return ParsedOrAnswered(app, args, options);
 }
 
 CommandLine<SetOptions> ParseSetLine(const std::vector<std::string>& args,
@@ -501,10 +507,7 @@ CommandLine<SetOptions> ParseSetLine(const std::vector<std::string>& args,
                 ->type_name("OUT"));
   app.add_flag("--force", options.force,
                "Replace OUT if it exists, even the project file itself");
-  if (std::optional<Answer> answer = ParseInto(app, args, 2)) {
-    return Answered<SetOptions>(*answer);
-  }
-  return Parsed(std::move(options));
+  return ParsedOrAnswered(app, args, options);
 }
 
 CommandLine<NewOptions> ParseNewLine(const std::vector<std::string>& args,
@@ -515,19 +518,14 @@ CommandLine<NewOptions> ParseNewLine(const std::vector<std::string>& args,
                  "The new project file ('-': standard output)")
       ->required();
   app.add_flag("--force", options.force, "Replace OUT if it exists");
-  if (std::optional<Answer> answer = ParseInto(app, args, 2)) {
-    return Answered<NewOptions>(*answer);
-  }
-  return Parsed(std::move(options));
+  return ParsedOrAnswered(app, args, options);
 }
 
 CommandLine<SchemaOptions> ParseSchemaLine(const std::vector<std::string>& args,
                                            std::string_view summary) {
   CLI::App app(std::string(summary), "kestrune schema");
-  if (std::optional<Answer> answer = ParseInto(app, args, 2)) {
-    return Answered<SchemaOptions>(*answer);
-  }
-  return Parsed(SchemaOptions{});
+  SchemaOptions options;
+  return ParsedOrAnswered(app, args, options);
 }
 
 }  // namespace kestrune

@@ -42,13 +42,8 @@ class ScriptedRun {
   void Warn(const std::string& text) {
     Say(console_.err, options_.project + ": " + text);
   }
-  // Lines on standard output: not with --quiet, nor when a file goes there.
   bool lines_wanted() const {
-    if (study_.quiet) return false;
-    for (int output : {report_, data_.csv, data_.json, data_.html}) {
-      if (output >= 0 && outputs_->to_standard_output(output)) return false;
-    }
-    return true;
+    return LinesWanted(study_, *outputs_, data_, report_);
   }
 
   // The steps of a run, each returning a refusal to end with, or none.

@@ -47,6 +47,15 @@ Refusal AddDataOutputs(const StudyOptions& options, OutputSet& outputs,
   return {};
 }
 
+bool LinesWanted(const StudyOptions& options, const OutputSet& outputs,
+                 const DataOutputs& data, int report) {
+  if (options.quiet) return false;
+  for (int output : {report, data.csv, data.json, data.html}) {
+    if (output >= 0 && outputs.to_standard_output(output)) return false;
+  }
+  return true;
+}
+
 Refusal OutputRefusal(const OutputSet& outputs) {
   return {kExitOutputFailed, outputs.error()};
 }

@@ -34,6 +34,12 @@ struct DataOutputs {
   bool any() const { return csv >= 0 || json >= 0 || html >= 0; }
 };
 
+// Whether the lines of a study command go to standard output: not with
+// --quiet, nor when one of its files (`data`, and `report` when it is one)
+// goes there.
+bool LinesWanted(const StudyOptions& options, const OutputSet& outputs,
+                 const DataOutputs& data, int report = -1);
+
 // Adds to `outputs` the data files `options` names, in the order --csv,
 // --json, --html, and fills `data`; the refusal of the first refused.
 Refusal AddDataOutputs(const StudyOptions& options, OutputSet& outputs,
