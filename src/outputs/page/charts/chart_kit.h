@@ -3,7 +3,7 @@
 // legends, point markers, labels above the plot, axes with grid lines,
 // exceedance curves as steps, and the runs of points a series can draw.
 //
-// Everything here draws into an Svg (outputs/svg.h) at once, so a chart's
+// Everything here draws into an Svg (outputs/page/svg.h) at once, so a chart's
 // markup follows the order of its calls. The class names given are those
 // of the page's style sheet.
 #ifndef KESTRUNE_OUTPUTS_PAGE_CHARTS_CHART_KIT_H_
