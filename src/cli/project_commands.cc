@@ -49,60 +49,53 @@ Refusal WriteOutput(const std::string& name, const std::string& content,
                     const Console& console) {
   OutputSet outputs(console.out, std::nullopt);
   const int output = outputs.Add("-o", "", name);
-  if (output < 0) return {kExitOutputFailed, outputs.error()};
+  if (output < 0) return OutputRefusal(outputs);
   outputs.SetContent(output, [&content](ByteSink& sink) {
     return sink.Write(content.data(), content.size());
   });
-  if (!outputs.Commit()) return {kExitOutputFailed, outputs.error()};
+  if (!outputs.Commit()) return OutputRefusal(outputs);
   return {};
-}
-
-// The project file `path`, read as every command reads it; nothing, with
-// the refusal in `refusal`, when it cannot be read.
-std::optional<ProjectSource> Read(const std::string& path, Refusal& refusal) {
-  try {
-    return ReadProjectSource(path);
-  } catch (const ProgramEnd& end) {
-    refusal = ProjectRefusal(end, path);
-    return std::nullopt;
-  }
 }
 
 }  // namespace
 
 int RunDescribe(const DescribeOptions& options, const Console& console) {
-  Refusal refusal;
-  std::optional<ProjectSource> source = Read(options.project, refusal);
-  if (!source) return End(console, refusal);
-  // The values as a run reads them, with a run's errors.
-  ProjectValues values;
+  std::string text;
   try {
-    values = ReadSourceValues(*source);
+    // The values as a run reads them, with a run's errors.
+    const ProjectSource source = ReadProjectSource(options.project);
+    const ProjectValues values = ReadSourceValues(source);
+    text = options.json ? DescribeJson(source.title, values)
+                        : DescribeText(source.title, values);
   } catch (const ProgramEnd& end) {
     return End(console, ProjectRefusal(end, options.project));
   }
-  refusal =
-      WriteOut(console.out, options.json ? DescribeJson(source->title, values)
-                                         : DescribeText(source->title, values));
-  if (refusal.refused()) return End(console, refusal);
+  if (Refusal refusal = WriteOut(console.out, text); refusal.refused()) {
+    return End(console, refusal);
+  }
   return kExitDone;
 }
 
 int RunCheck(const CheckOptions& options, const Console& console) {
-  Refusal refusal;
-  std::optional<ProjectSource> source = Read(options.project, refusal);
-  if (!source) return End(console, refusal);
-  std::vector<Finding> findings =
-      CheckProject(ProjectText(std::move(source->bytes)));
+  std::string bytes;
+  try {
+    bytes = ReadProjectSource(options.project).bytes;
+  } catch (const ProgramEnd& end) {
+    return End(console, ProjectRefusal(end, options.project));
+  }
+  const std::vector<Finding> findings =
+      CheckProject(ProjectText(std::move(bytes)));
   int status = kExitDone;
   std::string report;
   for (const Finding& f : findings) {
     report += FindingLine(options.project, f) + "\n";
     if (f.severity == Finding::Severity::kError) status = kExitProjectInvalid;
   }
-  refusal = WriteOut(console.out,
-                     report + CheckSummary(options.project, findings) + "\n");
-  if (refusal.refused()) return End(console, refusal);
+  if (Refusal refusal = WriteOut(
+          console.out, report + CheckSummary(options.project, findings) + "\n");
+      refusal.refused()) {
+    return End(console, refusal);
+  }
   return status;
 }
 
@@ -111,18 +104,23 @@ int RunSet(const SetOptions& options, const Console& console) {
   std::optional<std::vector<QuantityChange>> changes =
       ParseChanges(options.changes, &error);
   if (!changes) return End(console, {kExitUsage, error});
-  Refusal refusal;
-  std::optional<ProjectSource> source = Read(options.project, refusal);
-  if (!source) return End(console, refusal);
-  std::optional<std::string> edited =
-      EditProjectText(ProjectText(std::move(source->bytes)), *changes, &error);
+  std::string bytes;
+  try {
+    bytes = ReadProjectSource(options.project).bytes;
+  } catch (const ProgramEnd& end) {
+    return End(console, ProjectRefusal(end, options.project));
+  }
+  const std::optional<std::string> edited =
+      EditProjectText(ProjectText(std::move(bytes)), *changes, &error);
   if (!edited) {
     return End(console, {kExitProjectInvalid,
                          "cannot change " + options.project + ": " + error});
   }
-  refusal = RefuseOverwrite(options.output, options.project, options.force);
-  if (!refusal.refused())
+  Refusal refusal =
+      RefuseOverwrite(options.output, options.project, options.force);
+  if (!refusal.refused()) {
     refusal = WriteOutput(options.output, *edited, console);
+  }
   if (refusal.refused()) return End(console, refusal);
   return kExitDone;
 }

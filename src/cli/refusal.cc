@@ -50,6 +50,10 @@ Refusal ConsoleRefusal(int err) {
                             std::string(std::strerror(err))};
 }
 
+Refusal OutputRefusal(const OutputSet& outputs) {
+  return {kExitOutputFailed, outputs.error()};
+}
+
 int RefuseStorage(ByteSink& err, const std::string& text,
                   const std::function<int()>& command) {
   try {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/output_set.h"
 #include "textio/channel.h"
 #include "textio/program_end.h"
 
@@ -66,6 +67,9 @@ Refusal RunEndRefusal(const ProgramEnd& end, const std::string& path,
 
 // The refusal of a write to standard output that failed with `err`.
 Refusal ConsoleRefusal(int err);
+
+// The refusal an output set reports (OutputSet::error()): status 6.
+Refusal OutputRefusal(const OutputSet& outputs);
 
 // Runs `command` and returns its status. Storage that cannot be had ends
 // it instead (its objects, temporary files among them, gone first) with

@@ -56,10 +56,6 @@ bool LinesWanted(const StudyOptions& options, const OutputSet& outputs,
   return true;
 }
 
-Refusal OutputRefusal(const OutputSet& outputs) {
-  return {kExitOutputFailed, outputs.error()};
-}
-
 OutputSet::Content TextContent(const std::string& text) {
   return
       [&text](ByteSink& sink) { return sink.Write(text.data(), text.size()); };

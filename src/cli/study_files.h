@@ -45,9 +45,6 @@ bool LinesWanted(const StudyOptions& options, const OutputSet& outputs,
 Refusal AddDataOutputs(const StudyOptions& options, OutputSet& outputs,
                        DataOutputs& data);
 
-// The refusal an output set reports (OutputSet::error()).
-Refusal OutputRefusal(const OutputSet& outputs);
-
 // Writes a text whole.
 OutputSet::Content TextContent(const std::string& text);
 
