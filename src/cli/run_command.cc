@@ -158,13 +158,12 @@ int ScriptedRun::Run() {
     if (records.console_error() != 0) {
       return Fail(ConsoleRefusal(records.console_error()));
     }
-    const Refusal refusal = RunEndRefusal(end, path, path);
     // The model cannot hold the project: the report file holds what the
     // dialogue's would.
-    if (refusal.status == kExitProjectInvalid) {
+    if (end.cause() == Cause::kModelLimit) {
       if (Refusal r = CommitReport(); r.refused()) return Fail(r);
     }
-    return Fail(refusal);
+    return Fail(RunEndRefusal(end, path, path));
   }
   if (!results->feasible()) {
     if (Refusal r = CommitReport(); r.refused()) return Fail(r);
