@@ -7,9 +7,11 @@
 // progress line, and lets the signal end the process as it would have
 // without a handler: a shell then shows 128 plus the signal's number (130
 // for SIGINT, 141 for SIGPIPE). Every file that was there before the run
-// is left as it was. SIGXFSZ is ignored, so that a write beyond the
-// file-size limit fails with EFBIG and is reported like any other refused
-// write.
+// is left as it was; a signal that comes once the outputs are being put in
+// place (files with several hard links rewritten, temporary files renamed)
+// is held back until they all are (see output_set.h). SIGXFSZ is ignored,
+// so that a write beyond the file-size limit fails with EFBIG and is
+// reported like any other refused write.
 //
 // A handler can only reach process-wide state, so this module keeps the
 // one table of temporary file names that a handler must remove; nothing

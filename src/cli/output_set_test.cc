@@ -1,5 +1,6 @@
 #include "cli/output_set.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "textio/scratch_dir_testutil.h"
@@ -214,6 +217,182 @@ TEST_F(OutputSetTest, SameFileUnderOtherNames) {
   ASSERT_GE(outputs.Add("--report", "", "./there"), 0);
   EXPECT_FALSE(outputs.CheckDistinct("there", FileId{st.st_dev, st.st_ino}));
   EXPECT_EQ(outputs.error(), "--report ./there names the project file there");
+}
+
+// The mode of the one temporary file in `in`.
+mode_t TemporaryMode(const fs::path& in) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(in)) {
+    if (entry.path().filename().string().rfind(".kestrune-", 0) == 0) {
+      found.push_back(entry.path());
+    }
+  }
+  EXPECT_EQ(found.size(), 1u) << in;
+  struct stat st {};
+  if (found.size() == 1) {
+    EXPECT_EQ(::stat(found[0].c_str(), &st), 0);
+  }
+  return st.st_mode & 07777;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Puts a regular file holding `bytes` in the place of `name`.
+void ReplaceWithFile(const std::string& name, const std::string& bytes) {
+  WriteBytes("replacement", bytes);
+  ASSERT_EQ(::rename("replacement", name.c_str()), 0);
+}
+
+TEST_F(OutputSetTest, ATemporaryFileHasTheFinalModeFromItsFirstByte) {
+  struct Case {
+    const char* what;
+    int old_mode;  // -1: a new name
+    bool linked;   // the old file has a second hard link
+    mode_t umask;
+    mode_t mode;  // of the temporary file and of the output
+  } cases[] = {
+      {"new, umask 022", -1, false, 022, 0644},
+      {"new, umask 027", -1, false, 027, 0640},
+      {"new, umask 077", -1, false, 077, 0600},
+      // The umask lets more through than the old file did.
+      {"old 0600", 0600, false, 0, 0600},
+      {"old 0640", 0640, false, 0, 0640},
+      {"old 0200", 0200, false, 0, 0200},
+      {"old 0600, linked", 0600, true, 0, 0600},
+      {"old 0200, linked", 0200, true, 0, 0200},
+  };
+  const mode_t umask_before = ::umask(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path in = c.what;
+    fs::create_directory(in);
+    if (c.old_mode >= 0) {
+      WriteBytes(in / "out", "old");
+      ASSERT_EQ(::chmod((in / "out").c_str(), c.old_mode), 0);
+    }
+    if (c.linked) {
+      ASSERT_EQ(::link((in / "out").c_str(), (in / "link").c_str()), 0);
+    }
+    ::umask(c.umask);
+    OutputSet outputs(out_, std::nullopt);
+    const int out = outputs.Add("--csv", "", (in / "out").string());
+    ASSERT_GE(out, 0) << outputs.error();
+    EXPECT_EQ(TemporaryMode(in), c.mode) << "before any byte";
+    mode_t while_written = 0;
+    outputs.SetContent(out, [&](ByteSink& sink) {
+      if (int err = sink.Write("a,", 2); err != 0) return err;
+      while_written = TemporaryMode(in);
+      return sink.Write("b\n", 2);
+    });
+    ASSERT_TRUE(outputs.Commit()) << outputs.error();
+    EXPECT_EQ(while_written, c.mode) << "while written";
+    EXPECT_EQ(ModeOf(in / "out"), c.mode) << "when in place";
+    if (c.linked) {
+      EXPECT_EQ(ModeOf(in / "link"), c.mode);
+    }
+    ::chmod((in / "out").c_str(), 0600);
+    EXPECT_EQ(ReadBytes(in / "out"), "a,b\n");
+  }
+  ::umask(umask_before);
+}
+
+TEST_F(OutputSetTest, AnOutputThatMayNotReplaceRefusesWhatTookItsName) {
+  const auto refuse = OutputSet::Existing::kRefuse;
+  WriteBytes("there", "old");
+  {
+    OutputSet outputs(out_, std::nullopt);
+    EXPECT_EQ(outputs.Add("-o", "", "there", refuse), -1);
+    EXPECT_EQ(outputs.error(), "cannot write there: File exists");
+  }
+  // Something takes the name between the check and the commit; it stays,
+  // and no temporary file is left.
+  const struct {
+    std::string what;
+    std::function<void()> make;
+    std::string seen;  // as Files() shows it
+  } meanwhile[] = {
+      {"a file", [] { WriteBytes("race", "theirs"); }, "theirs"},
+      {"a link", [] { ASSERT_EQ(::symlink("elsewhere", "race"), 0); },
+       "(link)"},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("race", 0644), 0); }, "(other)"},
+  };
+  for (const auto& m : meanwhile) {
+    SCOPED_TRACE(m.what);
+    {
+      OutputSet outputs(out_, std::nullopt);
+      const int output = outputs.Add("-o", "", "race", refuse);
+      ASSERT_GE(output, 0) << outputs.error();
+      m.make();
+      outputs.SetContent(output, Text("mine"));
+      EXPECT_FALSE(outputs.Commit());
+      EXPECT_EQ(outputs.error(), "cannot write race: File exists");
+    }
+    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"there", "old"},
+                                                           {"race", m.seen}}));
+    fs::remove("race");
+  }
+  // A name nothing takes is made.
+  OutputSet outputs(out_, std::nullopt);
+  const int output = outputs.Add("-o", "", "race", refuse);
+  outputs.SetContent(output, Text("mine"));
+  ASSERT_TRUE(outputs.Commit()) << outputs.error();
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"there", "old"},
+                                                         {"race", "mine"}}));
+}
+
+TEST_F(OutputSetTest, AFifoIsWrittenThroughWhatWasOpenedWhenItWasAdded) {
+  // No reader yet: the FIFO is only held, and refused once its name has
+  // gone to a regular file, which stays as it is.
+  ASSERT_EQ(::mkfifo("alone", 0644), 0);
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int output = outputs.Add("--json", "", "alone");
+    ASSERT_GE(output, 0) << outputs.error();
+    ReplaceWithFile("alone", "a regular file's bytes");
+    outputs.SetContent(output, Text("{}"));
+    EXPECT_FALSE(outputs.Commit());
+    EXPECT_EQ(outputs.error(),
+              "cannot write alone: the FIFO was removed or replaced during "
+              "the run");
+  }
+  EXPECT_EQ(ReadBytes("alone"), "a regular file's bytes");
+
+  // A reader already there: it gets the output, not the new file.
+  ASSERT_EQ(::mkfifo("read", 0644), 0);
+  const int reader = ::open("read", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int output = outputs.Add("--json", "", "read");
+    ASSERT_GE(output, 0) << outputs.error();
+    ReplaceWithFile("read", "a regular file's bytes");
+    outputs.SetContent(output, Text("{}"));
+    EXPECT_TRUE(outputs.Commit()) << outputs.error();
+  }
+  char got[16];
+  EXPECT_EQ(::read(reader, got, sizeof got), 2);
+  EXPECT_EQ(std::string(got, 2), "{}");
+  ::close(reader);
+  EXPECT_EQ(ReadBytes("read"), "a regular file's bytes");
+}
+
+TEST_F(OutputSetTest, AFileWithLinksIsRewrittenWhereverItsNameGoes) {
+  WriteBytes("a.csv", "old rows");
+  ASSERT_EQ(::link("a.csv", "b.csv"), 0);
+  {
+    OutputSet outputs(out_, std::nullopt);
+    const int output = outputs.Add("--csv", "", "a.csv");
+    ASSERT_GE(output, 0) << outputs.error();
+    ReplaceWithFile("a.csv", "another file");
+    outputs.SetContent(output, Text("new"));
+    ASSERT_TRUE(outputs.Commit()) << outputs.error();
+  }
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                         {"a.csv", "another file"}, {"b.csv", "new"}}));
 }
 
 }  // namespace

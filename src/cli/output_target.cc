@@ -189,6 +189,10 @@ std::string RefusalText(int refusal) {
              " (another user's file in a sticky folder)";
     case kNotWritableKind:
       return "not a file that can be written";
+    case kChangedFile:
+      return "another file took its name while it was checked";
+    case kFifoGone:
+      return "the FIFO was removed or replaced during the run";
     default:
       return std::strerror(refusal);
   }

@@ -68,6 +68,8 @@ int FindOutputTarget(const std::string& name,
 inline constexpr int kReadOnlyFile = -1;     // no write permission bit
 inline constexpr int kStickyFolder = -2;     // another user's file there
 inline constexpr int kNotWritableKind = -3;  // a socket
+inline constexpr int kChangedFile = -4;      // another file took the name
+inline constexpr int kFifoGone = -5;         // a FIFO left without a name
 
 // The text of a refusal from FindOutputTarget.
 std::string RefusalText(int refusal);

@@ -44,11 +44,13 @@ Refusal RefuseOverwrite(const std::string& output, const std::string& input,
 
 // Writes `content` to `name` as a scripted run writes its outputs: through
 // a temporary file renamed over the name, a link followed, a device written
-// as it stands.
+// as it stands; without `force`, only ever under a name that nothing holds.
 Refusal WriteOutput(const std::string& name, const std::string& content,
-                    const Console& console) {
+                    bool force, const Console& console) {
   OutputSet outputs(console.out, std::nullopt);
-  const int output = outputs.Add("-o", "", name);
+  const int output = outputs.Add(
+      "-o", "", name,
+      force ? OutputSet::Existing::kReplace : OutputSet::Existing::kRefuse);
   if (output < 0) return OutputRefusal(outputs);
   outputs.SetContent(output, [&content](ByteSink& sink) {
     return sink.Write(content.data(), content.size());
@@ -119,7 +121,7 @@ int RunSet(const SetOptions& options, const Console& console) {
   Refusal refusal =
       RefuseOverwrite(options.output, options.project, options.force);
   if (!refusal.refused()) {
-    refusal = WriteOutput(options.output, *edited, console);
+    refusal = WriteOutput(options.output, *edited, options.force, console);
   }
   if (refusal.refused()) return End(console, refusal);
   return kExitDone;
@@ -128,7 +130,8 @@ int RunSet(const SetOptions& options, const Console& console) {
 int RunNew(const NewOptions& options, const Console& console) {
   Refusal refusal = RefuseOverwrite(options.output, "", options.force);
   if (!refusal.refused()) {
-    refusal = WriteOutput(options.output, TemplateProjectText(), console);
+    refusal = WriteOutput(options.output, TemplateProjectText(), options.force,
+                          console);
   }
   if (refusal.refused()) return End(console, refusal);
   return kExitDone;

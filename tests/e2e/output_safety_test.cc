@@ -6,12 +6,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scripted_testutil.h"
@@ -20,6 +26,35 @@ namespace kestrune::e2e {
 namespace {
 
 constexpr char kOld[] = "old content\n";
+
+// Waits until `reached` holds (true), or about `seconds` have passed.
+bool WaitUntil(const std::function<bool()>& reached, double seconds = 60) {
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!reached()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return true;
+}
+
+off_t SizeOf(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Whether process `pid` waits for a file's lock (as /proc/locks shows).
+bool WaitsForALock(pid_t pid) {
+  std::istringstream locks(ReadBytes("/proc/locks"));
+  const std::string owner = " " + std::to_string(pid) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("-> FLOCK") != std::string::npos &&
+        line.find(owner) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 
 class OutputSafety : public ::testing::Test {
  protected:
@@ -350,6 +385,295 @@ TEST_F(OutputSafety, ConcurrentRunsNeverMixAReport) {
   }
 }
 
+// Many runs, racing each other or a signal: label "long", as they take
+// minutes under the sanitizers.
+class OutputRaces : public OutputSafety {};
+
+// A file with two hard links, rewritten in place, and a signal at one
+// moment or another of the run: both names show the old rows or the new,
+// never part of each.
+TEST_F(OutputRaces, ASignalNeverLeavesAHardLinkedFileHalfRewritten) {
+  CopyProject(kExampleProject, work_.path(), "p.dat", 50000);
+  ASSERT_EQ(Run({"--threads", "1", "-q", "--csv", "new.csv", "p.dat"}).status,
+            0);
+  const std::string fresh = ReadBytes(work_ / "new.csv");
+  fs::remove(work_ / "new.csv");
+  ASSERT_GT(fresh.size(), 10000000u);  // long enough to copy for a while
+  Old({"h.csv"});
+  ASSERT_EQ(::link((work_ / "h.csv").c_str(), (work_ / "k.csv").c_str()), 0);
+  const ScratchDir capture;
+  pid_t pid = -1;
+  const off_t old_size = static_cast<off_t>(sizeof kOld - 1);
+  auto temporary_written = [&] {
+    for (const std::string& name : Debris(work_.path())) {
+      if (SizeOf(work_ / name) > 0) return true;
+    }
+    return false;
+  };
+  const struct Moment {
+    std::string what;
+    int signal_number;
+    bool locked;  // this test holds the file's lock from before the run
+    std::function<bool()> reached;
+    std::vector<std::string> after;  // what the file may hold then
+  } moments[] = {
+      {"waiting for another writer's lock",
+       SIGINT,
+       true,
+       [&] { return WaitsForALock(pid); },
+       {kOld}},
+      {"while the rows go to the temporary file",
+       SIGTERM,
+       false,
+       temporary_written,
+       {kOld, fresh}},
+      {"as the copy begins",
+       SIGHUP,
+       false,
+       [&] { return SizeOf(work_ / "h.csv") > old_size; },
+       {fresh}},
+      {"half way through the copy",
+       SIGINT,
+       false,
+       [&] {
+         return SizeOf(work_ / "h.csv") > static_cast<off_t>(fresh.size() / 2);
+       },
+       {fresh}},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    // The run is stopped as soon as it is seen there, and given the signal
+    // if it was still going; one that ended first is run again.
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      WriteBytes(work_ / "h.csv", kOld);  // in place: both names
+      const int lock = ::open((work_ / "h.csv").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(lock, 0);
+      if (m.locked) {
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+      }
+      pid = StartProgram(work_.path(),
+                         {"--threads", "1", "-q", "--csv", "h.csv", "p.dat"},
+                         capture / "out", capture / "err");
+      const bool reached = WaitUntil(m.reached);
+      ::kill(pid, SIGSTOP);
+      int wstatus = 0;
+      ASSERT_EQ(::waitpid(pid, &wstatus, WUNTRACED), pid);
+      if (WIFSTOPPED(wstatus)) {
+        caught = reached;
+        ::kill(pid, m.signal_number);
+        ::kill(pid, SIGCONT);
+        EXPECT_EQ(ExitStatusOf(pid), 128 + m.signal_number);
+      }
+      ::close(lock);
+      ASSERT_TRUE(reached) << "never reached";
+      const std::string h = ReadBytes(work_ / "h.csv");
+      EXPECT_TRUE(std::find(m.after.begin(), m.after.end(), h) != m.after.end())
+          << h.size() << " bytes, " << fresh.size() << " new, "
+          << (h.substr(0, 4) == "old " ? "old" : "new") << " start";
+      EXPECT_TRUE(ReadBytes(work_ / "k.csv") == h) << "the other name";
+      EXPECT_TRUE(fs::equivalent(work_ / "h.csv", work_ / "k.csv"));
+      EXPECT_EQ(fs::hard_link_count(work_ / "h.csv"), 2u);
+      EXPECT_EQ(Debris(work_.path()), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(caught) << "the run ended before this moment 5 times";
+  }
+}
+
+// A run that finds another writer's lock on a file with several links
+// waits for it, then writes the file whole.
+TEST_F(OutputSafety, AHardLinkedFileWaitsForAnotherWritersLock) {
+  RunResult direct = Run({"-q", "--json", "-", "p.dat"});
+  ASSERT_EQ(direct.status, 0);
+  Old({"h.json"});
+  ASSERT_EQ(::link((work_ / "h.json").c_str(), (work_ / "k.json").c_str()), 0);
+  const int lock = ::open((work_ / "h.json").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const ScratchDir capture;
+  pid_t pid = StartProgram(work_.path(), {"-q", "--json", "h.json", "p.dat"},
+                           capture / "out", capture / "err");
+  EXPECT_TRUE(WaitUntil([&] { return WaitsForALock(pid); }));
+  EXPECT_TRUE(ReadBytes(work_ / "k.json") == kOld) << "written while locked";
+  ::close(lock);
+  EXPECT_EQ(ExitStatusOf(pid), 0);
+  EXPECT_TRUE(ReadBytes(work_ / "h.json") == direct.out);
+  EXPECT_TRUE(ReadBytes(work_ / "k.json") == direct.out);
+}
+
+TEST_F(OutputRaces, ConcurrentRunsNeverMixAHardLinkedFile) {
+  // Two seeds whose rows differ in length: rows written over longer ones
+  // would keep the other's tail.
+  CopyProject(kExampleProject, work_.path(), "p.dat", 2000);
+  std::string rows[2];
+  for (int i = 0; i < 2; ++i) {
+    RunResult alone =
+        Run({"-q", "--seed", std::to_string(i + 1), "--csv", "-", "p.dat"});
+    ASSERT_EQ(alone.status, 0);
+    rows[i] = alone.out;
+  }
+  ASSERT_NE(rows[0].size(), rows[1].size());
+  Old({"h.csv"});
+  ASSERT_EQ(::link((work_ / "h.csv").c_str(), (work_ / "k.csv").c_str()), 0);
+  const ScratchDir capture;
+  int mixed = 0;
+  for (int round = 0; round < 200; ++round) {
+    pid_t runs[2];
+    for (int i = 0; i < 2; ++i) {
+      runs[i] = StartProgram(
+          work_.path(),
+          {"-q", "--seed", std::to_string(i + 1), "--csv", "h.csv", "p.dat"},
+          capture / "out", capture / "err");
+    }
+    for (pid_t run : runs) EXPECT_EQ(ExitStatusOf(run), 0);
+    const std::string h = ReadBytes(work_ / "h.csv");
+    if (h != rows[0] && h != rows[1]) ++mixed;
+    EXPECT_EQ(fs::hard_link_count(work_ / "h.csv"), 2u);
+  }
+  EXPECT_EQ(mixed, 0) << "of 200 rounds";
+  EXPECT_EQ(ReadBytes(work_ / "k.csv"), ReadBytes(work_ / "h.csv"));
+  EXPECT_EQ(Debris(work_.path()), std::vector<std::string>{});
+}
+
+// set and new without --force never replace a file, even one that another
+// command makes at the same moment: of two at once, one makes the file and
+// the other is refused.
+TEST_F(OutputRaces, TwoCommandsMakingOneFileGiveOneFileAndOneRefusal) {
+  const std::vector<std::string> set_a = {"set", "p.dat", "nreal=111", "-o",
+                                          "race.dat"};
+  const std::vector<std::string> set_b = {"set", "p.dat", "nreal=222", "-o",
+                                          "race.dat"};
+  const std::vector<std::string> make = {"new", "race.dat"};
+  const std::vector<std::string> pairs[][2] = {{set_a, set_b}, {make, set_b}};
+  const std::string refusals[] = {
+      "kestrune: race.dat exists; give --force to replace it\n",
+      "kestrune: cannot write race.dat: File exists\n"};
+  const ScratchDir capture;
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair[0][0] + " and " + pair[1][0]);
+    std::string made[2];
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(Run(pair[i]).status, 0);
+      made[i] = ReadBytes(work_ / "race.dat");
+      fs::remove(work_ / "race.dat");
+    }
+    ASSERT_NE(made[0], made[1]);
+    std::string other_outcomes;  // both made, or both refused
+    for (int round = 0; round < 150; ++round) {
+      pid_t runs[2];
+      for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        fs::remove(capture / ("err" + n));
+        runs[i] = StartProgram(work_.path(), pair[i], capture / ("out" + n),
+                               capture / ("err" + n));
+      }
+      const int status[2] = {ExitStatusOf(runs[0]), ExitStatusOf(runs[1])};
+      const int winner = status[0] == 0 ? 0 : 1;
+      const int loser = 1 - winner;
+      if (status[winner] != 0 || status[loser] != 6) {
+        other_outcomes +=
+            " " + std::to_string(status[0]) + "," + std::to_string(status[1]);
+      } else {
+        EXPECT_TRUE(ReadBytes(work_ / "race.dat") == made[winner])
+            << "round " << round;
+        const std::string err =
+            ReadBytes(capture / ("err" + std::to_string(loser)));
+        EXPECT_TRUE(err == refusals[0] || err == refusals[1]) << err;
+      }
+      EXPECT_EQ(Debris(work_.path()), std::vector<std::string>{});
+      fs::remove(work_ / "race.dat");
+    }
+    EXPECT_EQ(other_outcomes, "") << "statuses of 150 rounds";
+  }
+}
+
+// While a run goes on, its temporary files are there from before the
+// realisations: each has its output's mode, an old file's (even where the
+// umask would give more) or a new file's.
+TEST_F(OutputSafety, ATemporaryFileNeverShowsMoreThanItsOutput) {
+  CopyProject(kExampleProject, work_.path(), "p.dat", 2000000);
+  Old({"j.json", "k.csv"});
+  ::chmod((work_ / "j.json").c_str(), 0600);
+  ::chmod((work_ / "k.csv").c_str(), 0640);
+  ASSERT_EQ(::link((work_ / "k.csv").c_str(), (work_ / "k2.csv").c_str()), 0);
+  const std::string before = Snapshot(work_.path());
+  const ScratchDir capture;
+  pid_t pid =
+      StartProgram(work_.path(),
+                   {"--threads", "1", "--json", "j.json", "--csv", "k.csv",
+                    "--html", "n.html", "p.dat"},
+                   capture / "out", capture / "err", [] { ::umask(022); });
+  EXPECT_TRUE(WaitForText(capture / "out", "reinjection wells"));
+  std::vector<mode_t> modes;
+  for (const std::string& name : Debris(work_.path())) {
+    struct stat st;
+    ASSERT_EQ(::stat((work_ / name).c_str(), &st), 0);
+    modes.push_back(st.st_mode & 07777);
+  }
+  std::sort(modes.begin(), modes.end());
+  EXPECT_EQ(modes, (std::vector<mode_t>{0600, 0640, 0644}));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatusOf(pid), 128 + SIGTERM);
+  EXPECT_EQ(Snapshot(work_.path()), before);
+}
+
+// A FIFO whose name goes to a regular file while the run goes on: the file
+// is never written over. The run's rows go first to a second FIFO, which
+// holds the run until the name has changed.
+TEST_F(OutputSafety, AFifoReplacedByAFileDuringTheRunIsNotWrittenOver) {
+  const RunResult direct = Run({"-q", "--json", "-", "p.dat"});
+  for (bool read_before : {false, true}) {
+    SCOPED_TRACE(read_before ? "read from before the run" : "no reader yet");
+    ASSERT_EQ(::mkfifo((work_ / "gate").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((work_ / "fifo").c_str(), 0644), 0);
+    int reader = -1;
+    if (read_before) {
+      reader = ::open((work_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+    }
+    const ScratchDir capture;
+    pid_t pid =
+        StartProgram(work_.path(), {"--csv", "gate", "--json", "fifo", "p.dat"},
+                     capture / "out", capture / "err");
+    // The outputs are checked and opened before the first line.
+    EXPECT_TRUE(WaitForText(capture / "out", "reinjection wells"));
+    WriteBytes(work_ / "file", kOld);
+    ASSERT_EQ(::rename((work_ / "file").c_str(), (work_ / "fifo").c_str()), 0);
+    pid_t gate_reader = ::fork();
+    if (gate_reader == 0) {
+      ::alarm(30);
+      int fd = ::open((work_ / "gate").c_str(), O_RDONLY);
+      char buffer[4096];
+      while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+      }
+      _exit(fd >= 0 ? 0 : 1);
+    }
+    std::string json;
+    if (read_before) {
+      ::fcntl(reader, F_SETFL, 0);
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        json.append(buffer, static_cast<size_t>(n));
+      }
+      ::close(reader);
+    }
+    const int status = ExitStatusOf(pid);
+    EXPECT_EQ(ExitStatusOf(gate_reader), 0);
+    EXPECT_TRUE(ReadBytes(work_ / "fifo") == kOld) << "written over";
+    if (read_before) {
+      EXPECT_EQ(status, 0);
+      EXPECT_TRUE(json == direct.out) << json.size() << " bytes";
+    } else {
+      EXPECT_EQ(status, 6);
+      EXPECT_EQ(ReadBytes(capture / "err"),
+                kImpossibleDrawsOf40 +
+                    "kestrune: cannot write fifo: the FIFO was removed or "
+                    "replaced during the run\n");
+    }
+    fs::remove(work_ / "gate");
+    fs::remove(work_ / "fifo");
+  }
+}
+
 TEST_F(OutputSafety, EveryOutputIsCheckedBeforeTheRun) {
   WriteBytes(work_ / "plain", "");
   struct Case {
@@ -402,9 +726,8 @@ TEST_F(OutputSafety, NamesUpToTheFoldersLimitWorkForEveryOutput) {
 // plain folder takes no new file from another user. Both are refused
 // before the run, which takes its time here.
 TEST_F(OutputSafety, AnotherUsersFoldersRefuseBeforeTheRun) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "needs root, to run as another user beside root's files";
-  }
+  const AnotherUser other;
+  if (!other.unavailable().empty()) GTEST_SKIP() << other.unavailable();
   CopyProject(kExampleProject, work_.path(), "p.dat", 300000);
   fs::create_directory(work_ / "shared");
   fs::create_directory(work_ / "locked");
@@ -422,9 +745,7 @@ TEST_F(OutputSafety, AnotherUsersFoldersRefuseBeforeTheRun) {
                {"locked/t.json", "Permission denied"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RunResult run = Run({"--json", c.name, "p.dat"}, [] {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(127);
-    });
+    RunResult run = other.Run(work_.path(), {"--json", c.name, "p.dat"});
     EXPECT_EQ(run.status, 6);
     EXPECT_EQ(run.out, "");  // not a record of the run
     EXPECT_EQ(run.err,

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,14 +117,20 @@ inline const char* ProgramPath() {
   return other != nullptr && *other != '\0' ? other : KESTRUNE_BINARY;
 }
 
-// Replaces this (child) process by the program with `args`.
-[[noreturn]] inline void ExecProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(ProgramPath())};
+// Replaces this (child) process by the program, or by the copy of it at
+// `program`, with `args`. One that cannot be started says why on standard
+// error and ends with status 127, which the program never returns.
+[[noreturn]] inline void ExecProgram(const std::vector<std::string>& args,
+                                     const char* program = ProgramPath()) {
+  std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  ::execv(ProgramPath(), argv.data());
+  ::execv(program, argv.data());
+  const std::string why = std::string("cannot start ") + program + ": " +
+                          std::strerror(errno) + "\n";
+  (void)!::write(2, why.data(), why.size());
   _exit(127);
 }
 

@@ -6,6 +6,7 @@
 #define KESTRUNE_TESTS_E2E_SCRIPTED_TESTUTIL_H_
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -17,11 +18,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -171,6 +174,87 @@ inline ChildSetup Limit(int resource, rlim_t value) {
     if (::setrlimit(resource, &limit) != 0) _exit(127);
   };
 }
+
+// Runs of the program as another user than root: user and group 65534
+// (nobody's), with no supplementary groups. That user starts a copy of the
+// program in a scratch folder that every user may enter, for the build's
+// own folders may be closed to others (a clone inside a folder of mode
+// 0700). The program links the C++ runtime in and takes the rest of what
+// it needs from the system's folders, so the copy is all it takes. Only
+// root can switch users; where runs as another user cannot be had,
+// unavailable() says why.
+class AnotherUser {
+ public:
+  static constexpr uid_t kId = 65534;
+
+  AnotherUser() {
+    if (::geteuid() != 0) {
+      unavailable_ = "needs root, to run the program as another user";
+      return;
+    }
+    std::error_code failed;
+    fs::permissions(folder_.path(), fs::perms(0755), failed);
+    if (!failed) fs::copy_file(ProgramPath(), program_, failed);
+    if (!failed) fs::permissions(program_, fs::perms(0755), failed);
+    if (failed) {
+      ADD_FAILURE() << "cannot copy " << ProgramPath() << " to " << program_
+                    << ": " << failed.message();
+      unavailable_ = "no copy of the program";
+      return;
+    }
+    pid_t probe = ::fork();
+    if (probe == 0) {
+      if (!Become()) _exit(1);
+      _exit(::access(program_.c_str(), X_OK) == 0 ? 0 : 2);
+    }
+    int status = ExitStatusOf(probe);
+    if (status == 1) {
+      unavailable_ = "cannot become user 65534 (not in this namespace?)";
+    } else if (status != 0) {
+      unavailable_ = "user 65534 cannot start a program in " +
+                     folder_.path().parent_path().string();
+    }
+  }
+
+  // Why runs as another user cannot be had here; empty when they can.
+  const std::string& unavailable() const { return unavailable_; }
+
+  // Runs the copy as that user in `work` (a folder that user may enter),
+  // as RunScriptedProgram runs the program. A copy that did not start
+  // fails the test, saying why, and its status is -1: never taken for one
+  // of the program's own.
+  RunResult Run(const fs::path& work,
+                const std::vector<std::string>& args) const {
+    const char* program = program_.c_str();
+    RunResult run = RunScriptedProgram(work, args, [&] {
+      if (!Become()) {
+        const std::string why = std::string("cannot switch to user 65534: ") +
+                                std::strerror(errno) + "\n";
+        (void)!::write(2, why.data(), why.size());
+        _exit(127);
+      }
+      ExecProgram(args, program);  // the copy, in place of the build's own
+    });
+    // What a shell gives for a program that cannot be started.
+    if (run.status == 126 || run.status == 127) {
+      ADD_FAILURE() << "the program did not start as user 65534 (status "
+                    << run.status << "): " << run.err;
+      run.status = -1;
+    }
+    return run;
+  }
+
+ private:
+  // Makes this (child) process the other user; false if it cannot.
+  static bool Become() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kId) == 0 &&
+           ::setuid(kId) == 0;
+  }
+
+  const ScratchDir folder_;
+  const fs::path program_ = folder_ / "kestrune";
+  std::string unavailable_;
+};
 
 // Runs the program in a mount namespace of its own, in which `work`/dev is
 // a fresh tmpfs holding null (1,3) and full (1,7) devices and a stdout
