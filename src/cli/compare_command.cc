@@ -121,7 +121,8 @@ Refusal ComparisonCommand::PrepareOutputs() {
 FieldEvents& ComparisonCommand::StudyEvents(std::size_t index, int64_t before,
                                             int64_t total) {
   current_ = index;
-  events_.emplace(console_.err, progress_, Named(index), study_.fields > 1);
+  events_.emplace(console_.err, progress_, Named(index),
+                  study_.request.fields > 1);
   events_->CountWithin(before, total);
   return *events_;
 }
@@ -168,7 +169,7 @@ Refusal ComparisonCommand::WriteOutputs(const ComparisonResults& results) {
 }
 
 int ComparisonCommand::Run() {
-  StudyRequest request = RequestOf(study_);
+  StudyRequest request = study_.request;
   if (Refusal r = ReadAlternatives(request); r.refused()) return Fail(r);
   if (Refusal r = PrepareOutputs(); r.refused()) return Fail(r);
   request.keep_drivers = data_.json >= 0 || data_.html >= 0;

@@ -285,16 +285,16 @@ void AddStudyOptions(CLI::App& app, StudyOptions& options, RawValues& raw,
                  "processor the run may use); the results do not depend on "
                  "it")
       ->type_name("INT");
-  app.add_option("--discount", options.discount,
+  app.add_option("--discount", options.request.discount,
                  "Discount rate of the net present value and the levelised "
                  "cost, a fraction per year (default 0.10)");
   app.add_option("--hurdle", raw.hurdle,
                  "Rate of return to beat: the share of realisations below "
                  "it is reported (default: the discount rate)");
-  app.add_option("--precision", options.precision,
+  app.add_option("--precision", options.request.precision,
                  "Wanted half-width of the 95 % interval of P50, for the "
                  "realisations estimate (default 0.001)");
-  app.add_flag("--keep-going", options.keep_going,
+  app.add_flag("--keep-going", options.request.keep_going,
                "Count a realisation without a rate of return in the "
                "interval (as below any rate) instead of ending the run");
   app.add_flag(
@@ -324,6 +324,7 @@ std::string ReadCount(const char* option, const std::string& text, int64_t low,
 // in words, or nothing.
 std::string CheckStudyOptions(const CLI::App& app, const RawValues& raw,
                               StudyOptions& options) {
+  StudyRequest& request = options.request;
   // The dialogue reads seeds of magnitude up to 2147483647, in decimal.
   const int64_t most = std::numeric_limits<int32_t>::max();
   int64_t number = 0;
@@ -334,32 +335,32 @@ std::string CheckStudyOptions(const CLI::App& app, const RawValues& raw,
   if (over) {
     return "--seed: " + raw.seed + " is outside -2147483647 to 2147483647";
   }
-  options.seed = static_cast<int32_t>(number);
+  request.seed = static_cast<int32_t>(number);
   if (app.count("--threads") != 0) {
     std::string fault =
         ReadCount("--threads", raw.threads, 1, kMaxThreads, &number);
     if (!fault.empty()) return fault;
-    options.threads = static_cast<int>(number);
+    request.threads = static_cast<int>(number);
   }
   std::string fault =
       ReadCount("--fields", raw.fields, 1, kMaxFieldCount, &number);
   if (!fault.empty()) return fault;
-  options.fields = static_cast<int32_t>(number);
+  request.fields = static_cast<int32_t>(number);
   if (app.count("--realisations") != 0) {
     fault = ReadCount("--realisations", raw.realisations, 1, most, &number);
     if (!fault.empty()) return fault;
-    options.realisations = static_cast<int32_t>(number);
+    request.realisations = static_cast<int32_t>(number);
   }
-  if (!(options.precision > 0.0) || !std::isfinite(options.precision)) {
+  if (!(request.precision > 0.0) || !std::isfinite(request.precision)) {
     return "--precision: it must be a number above 0";
   }
-  if (!(options.discount > -1.0) || !std::isfinite(options.discount)) {
+  if (!(request.discount > -1.0) || !std::isfinite(request.discount)) {
     return "--discount: it must be a number above -1";
   }
   if (app.count("--hurdle") != 0) {
     if (!std::isfinite(raw.hurdle))
       return "--hurdle: it must be a finite number";
-    options.hurdle = raw.hurdle;
+    request.hurdle = raw.hurdle;
   }
   int to_stdout =
       (options.csv == "-") + (options.json == "-") + (options.html == "-");
@@ -370,19 +371,6 @@ std::string CheckStudyOptions(const CLI::App& app, const RawValues& raw,
 }  // namespace
 
 const char* Version() { return KESTRUNE_VERSION; }
-
-StudyRequest RequestOf(const StudyOptions& options) {
-  StudyRequest request;
-  request.seed = options.seed;
-  request.fields = options.fields;
-  request.realisations = options.realisations;
-  request.threads = options.threads;
-  request.keep_going = options.keep_going;
-  request.discount = options.discount;
-  request.hurdle = options.hurdle;
-  request.precision = options.precision;
-  return request;
-}
 
 CommandLine<RunOptions> ParseRunLine(const std::vector<std::string>& args,
                                      std::string_view summary,
@@ -416,19 +404,19 @@ CommandLine<RunOptions> ParseRunLine(const std::vector<std::string>& args,
       !fault.empty()) {
     return Answered<RunOptions>(Usage(app, fault));
   }
-  if (study.keep_going && !options.report.empty()) {
+  if (study.request.keep_going && !options.report.empty()) {
     return Answered<RunOptions>(Usage(
         app,
         "--report cannot go with --keep-going: the report file is the "
         "dialogue's, which stops at a realisation without a rate of return"));
   }
-  if (study.fields > 1 && !options.report.empty()) {
+  if (study.request.fields > 1 && !options.report.empty()) {
     return Answered<RunOptions>(
         Usage(app,
               "--report cannot go with --fields above 1: the report file is "
               "the dialogue's, of one well field"));
   }
-  if (study.realisations && HasChangeOf(study.set, "nreal")) {
+  if (study.request.realisations && HasChangeOf(study.set, "nreal")) {
     return Answered<RunOptions>(Usage(
         app, "--realisations and --set nreal= both set the realisations"));
   }
@@ -470,7 +458,8 @@ CommandLine<CompareOptions> ParseCompareLine(
       !fault.empty()) {
     return Answered<CompareOptions>(Usage(app, fault));
   }
-  if (options.study.realisations && HasChangeOf(options.study.set, "nreal")) {
+  if (options.study.request.realisations &&
+      HasChangeOf(options.study.set, "nreal")) {
     return Answered<CompareOptions>(Usage(
         app, "--realisations and --set nreal= both set the realisations"));
   }

@@ -48,20 +48,13 @@ struct CommandLine {
   Answer answer;
 };
 
-// What every command that studies projects takes.
+// What every command that studies projects takes: the request it makes of
+// every project it studies (seed, well fields, realisations, threads,
+// keep-going, discount, hurdle, precision; what the realisations keep is
+// the command's to add, from the outputs it writes), the changes of the
+// projects' values, the data files and whether lines go to standard output.
 struct StudyOptions {
-  int32_t seed = 1;
-  // Well fields (1: the run of the seed's one field) and, when given, the
-  // realisations of each (else the project's).
-  int32_t fields = 1;
-  std::optional<int32_t> realisations;
-  int threads = 0;  // 0: every processor the run may use; else 1..kMaxThreads
-  // A realisation without a rate of return is counted, not fatal.
-  bool keep_going = false;
-  double discount = 0.1;         // the discount rate of NPV and levelised cost
-  std::optional<double> hurdle;  // the rate of return to beat; the
-                                 // discount rate when not given
-  double precision = kDefaultPrecision;  // wanted half-width of P50
+  StudyRequest request;
   // Changes of the projects' values, NAME=VALUE (a comparison's may name
   // one alternative, NAME:QUANTITY=VALUE), applied in memory in this order.
   std::vector<std::string> set;
@@ -69,14 +62,7 @@ struct StudyOptions {
   std::string json;
   std::string html;
   bool quiet = false;  // no lines on standard output
-
-  double hurdle_rate() const { return hurdle.value_or(discount); }
 };
-
-// The request a study command makes of every project it studies, keeping
-// nothing beyond what the figures need (the command adds what its outputs
-// read).
-StudyRequest RequestOf(const StudyOptions& options);
 
 // kestrune [OPTIONS] PROJECT.
 struct RunOptions {

@@ -21,14 +21,14 @@ TEST(CommandLineTest, OptionsOfARun) {
   ASSERT_TRUE(line.options.has_value()) << line.answer.err;
   const StudyOptions& o = line.options->study;
   EXPECT_EQ(line.options->project, "my project.dat");
-  EXPECT_EQ(o.seed, -42);
+  EXPECT_EQ(o.request.seed, -42);
   EXPECT_EQ(line.options->report, "r.txt");
   EXPECT_EQ(o.csv, "-");
   EXPECT_EQ(o.json, "j.json");
   EXPECT_EQ(o.html, "p.html");
-  EXPECT_EQ(o.threads, 3);
+  EXPECT_EQ(o.request.threads, 3);
   EXPECT_TRUE(o.quiet);
-  EXPECT_EQ(o.precision, 0.0005);
+  EXPECT_EQ(o.request.precision, 0.0005);
   EXPECT_EQ(line.answer.err, "");
 }
 
@@ -36,7 +36,7 @@ TEST(CommandLineTest, KeepGoingIsNotForTheReportFile) {
   CommandLine<RunOptions> going =
       Parse({"--keep-going", "--json", "j.json", "p.dat"});
   ASSERT_TRUE(going.options.has_value()) << going.answer.err;
-  EXPECT_TRUE(going.options->study.keep_going);
+  EXPECT_TRUE(going.options->study.request.keep_going);
   CommandLine<RunOptions> refused =
       Parse({"--keep-going", "--report", "r.txt", "p.dat"});
   EXPECT_FALSE(refused.options.has_value());
@@ -50,11 +50,12 @@ TEST(CommandLineTest, KeepGoingIsNotForTheReportFile) {
 TEST(CommandLineTest, DiscountAndHurdle) {
   CommandLine<RunOptions> line = Parse({"--discount", "0.08", "p.dat"});
   ASSERT_TRUE(line.options.has_value()) << line.answer.err;
-  EXPECT_EQ(line.options->study.discount, 0.08);
-  EXPECT_EQ(line.options->study.hurdle_rate(), 0.08);  // the discount rate
+  EXPECT_EQ(line.options->study.request.discount, 0.08);
+  EXPECT_EQ(line.options->study.request.hurdle_rate(),
+            0.08);  // the discount rate
   line = Parse({"--discount", "0.08", "--hurdle", "0.12", "p.dat"});
   ASSERT_TRUE(line.options.has_value()) << line.answer.err;
-  EXPECT_EQ(line.options->study.hurdle_rate(), 0.12);
+  EXPECT_EQ(line.options->study.request.hurdle_rate(), 0.12);
   for (std::vector<std::string> bad :
        {std::vector<std::string>{"--discount", "-1", "p.dat"},
         {"--discount", "inf", "p.dat"},
@@ -68,13 +69,13 @@ TEST(CommandLineTest, DiscountAndHurdle) {
 TEST(CommandLineTest, Defaults) {
   CommandLine<RunOptions> line = Parse({"p.dat"});
   ASSERT_TRUE(line.options.has_value());
-  EXPECT_EQ(line.options->study.seed, 1);
-  EXPECT_EQ(line.options->study.threads, 0);
-  EXPECT_EQ(line.options->study.precision, 0.001);
+  EXPECT_EQ(line.options->study.request.seed, 1);
+  EXPECT_EQ(line.options->study.request.threads, 0);
+  EXPECT_EQ(line.options->study.request.precision, 0.001);
   EXPECT_FALSE(line.options->study.quiet);
-  EXPECT_FALSE(line.options->study.keep_going);
-  EXPECT_EQ(line.options->study.discount, 0.1);
-  EXPECT_EQ(line.options->study.hurdle_rate(), 0.1);
+  EXPECT_FALSE(line.options->study.request.keep_going);
+  EXPECT_EQ(line.options->study.request.discount, 0.1);
+  EXPECT_EQ(line.options->study.request.hurdle_rate(), 0.1);
   EXPECT_EQ(line.options->report, "");
 }
 
@@ -153,8 +154,8 @@ TEST(CommandLineTest, NumbersAreDecimal) {
   for (const Case& c : cases) {
     CommandLine<RunOptions> line = Parse(c.args);
     ASSERT_TRUE(line.options.has_value()) << line.answer.err;
-    EXPECT_EQ(line.options->study.seed, c.seed);
-    EXPECT_EQ(line.options->study.threads, c.threads);
+    EXPECT_EQ(line.options->study.request.seed, c.seed);
+    EXPECT_EQ(line.options->study.request.threads, c.threads);
   }
 }
 
@@ -181,11 +182,11 @@ TEST(CommandLineTest, DashesAreStandardChannelsOrNames) {
 }
 
 TEST(CommandLineTest, SeedLimitsAreTheDialogues) {
-  EXPECT_EQ(Parse({"--seed", "2147483647", "p"}).options->study.seed,
+  EXPECT_EQ(Parse({"--seed", "2147483647", "p"}).options->study.request.seed,
             2147483647);
-  EXPECT_EQ(Parse({"--seed", "-2147483647", "p"}).options->study.seed,
+  EXPECT_EQ(Parse({"--seed", "-2147483647", "p"}).options->study.request.seed,
             -2147483647);
-  EXPECT_EQ(Parse({"--seed", "0", "p"}).options->study.seed, 0);
+  EXPECT_EQ(Parse({"--seed", "0", "p"}).options->study.request.seed, 0);
 }
 
 // A change given before the project file takes one value: the project
@@ -203,12 +204,12 @@ TEST(CommandLineTest, FieldsAndRealisations) {
   CommandLine<RunOptions> line =
       Parse({"--fields", "20", "--realisations", "2000", "p.dat"});
   ASSERT_TRUE(line.options.has_value()) << line.answer.err;
-  EXPECT_EQ(line.options->study.fields, 20);
-  EXPECT_EQ(line.options->study.realisations, 2000);
+  EXPECT_EQ(line.options->study.request.fields, 20);
+  EXPECT_EQ(line.options->study.request.realisations, 2000);
   line = Parse({"p.dat"});
   ASSERT_TRUE(line.options.has_value()) << line.answer.err;
-  EXPECT_EQ(line.options->study.fields, 1);
-  EXPECT_FALSE(line.options->study.realisations.has_value());
+  EXPECT_EQ(line.options->study.request.fields, 1);
+  EXPECT_FALSE(line.options->study.request.realisations.has_value());
   EXPECT_EQ(Parse({"--fields", "2", "--report", "r.txt", "p.dat"}).answer.err,
             "kestrune: --report cannot go with --fields above 1: the report "
             "file is the dialogue's, of one well field (see kestrune "
@@ -229,8 +230,8 @@ TEST(CommandLineTest, Comparison) {
   EXPECT_EQ(o.alternatives,
             (std::vector<std::string>{"base=a.dat", "high=a.dat"}));
   EXPECT_EQ(o.study.set, std::vector<std::string>{"high:price=0.1"});
-  EXPECT_EQ(o.study.seed, 7);
-  EXPECT_EQ(o.study.fields, 3);
+  EXPECT_EQ(o.study.request.seed, 7);
+  EXPECT_EQ(o.study.request.fields, 3);
   EXPECT_TRUE(o.csv_per_realisation);
 
   // One alternative is no comparison; a report belongs to a run.

@@ -128,7 +128,7 @@ Refusal ScriptedRun::WriteOutputs(const StudyResults& results) {
 
 int ScriptedRun::Run() {
   const std::string& path = options_.project;
-  StudyRequest request = RequestOf(study_);
+  StudyRequest request = study_.request;
   std::vector<std::string> changes = study_.set;
   for (const std::string& change : RequestChanges(request)) {
     changes.push_back(change);
