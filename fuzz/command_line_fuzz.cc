@@ -31,7 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/scripted_run.h"
+#include "cli/commands.h"
+#include "cli/console.h"
 #include "fuzz/fuzz_support.h"
 #include "textio/channel.h"
 #include "textio/scratch_dir_testutil.h"
@@ -193,8 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StringSink out, err;
   struct stat in_file;
   FUZZ_CHECK(::stat("p.dat", &in_file) == 0);
-  ScriptedConsole console{
-      out, err, false, &in, FileId{in_file.st_dev, in_file.st_ino}, {}};
+  Console console{out, err, false, &in, FileId{in_file.st_dev, in_file.st_ino},
+                  {}};
   const int status = RunCommandLine(args, console);
 
   FUZZ_CHECK(status >= 0 && status <= 6);

@@ -1,9 +1,8 @@
 // kestrune: Monte Carlo estimate of the economics of a geothermal power
 // project. Without arguments the program is the console dialogue: it asks
-// for a seed, a project file and an output file. With arguments it is a
-// scripted run of the project file they name (see cli/options.h), unless
-// the first names a command on project files (see cli/project_commands.h)
-// or the workbench (see server/serve_command.h).
+// for a seed, a project file and an output file. With arguments it is the
+// command they name, or a scripted run of the project file they name (the
+// command table: cli/commands.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/interruption.h"
-#include "cli/options.h"
 #include "cli/output_target.h"
-#include "cli/project_commands.h"
-#include "cli/scripted_run.h"
 #include "dialogue/main_pass.h"
 #include "run/engine.h"
 #include "run/progress.h"
@@ -49,30 +47,28 @@ int RunDialogue() {
   }
 }
 
-int RunCommandLine(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   kestrune::FdSource in(STDIN_FILENO);
   kestrune::FdSink out(STDOUT_FILENO);
   kestrune::FdSink err(STDERR_FILENO);
-  std::vector<std::string> args(argv, argv + argc);
-  if (kestrune::IsProjectCommand(args[1])) {
-    return kestrune::RunProjectCommand(args, out, err);
-  }
-  if (args[1] == "serve") return kestrune::server::RunServe(args, out, err);
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  // Every command may write files through temporary ones: an interrupt
+  // removes them.
   kestrune::InstallInterruptionHandlers(terminal);
-  kestrune::ScriptedConsole console{out, err, terminal, &in, {}, {}};
+  kestrune::Console console{out, err, terminal, &in, {}, {}};
   // Standard input counts as the project file only when it is one.
   struct stat st;
   if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
     console.in_file = kestrune::FileId{st.st_dev, st.st_ino};
   }
   console.out_file = kestrune::FileIdOf(STDOUT_FILENO);
-  return kestrune::RunCommandLine(args, console);
+  return kestrune::RunCommandLine(std::vector<std::string>(argv, argv + argc),
+                                  console);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc <= 1) return RunDialogue();
-  return RunCommandLine(argc, argv);
+  return RunCommand(argc, argv);
 }

@@ -1,88 +1,134 @@
-// The command line of a scripted run: kestrune [OPTIONS] PROJECT.
+// The command line of every command: its options, parsed from the
+// arguments, or the answer the command line gets without running anything
+// (help, version, a usage error).
 //
-// A scripted run reads the project file named on the command line and
-// writes its results without any dialogue: the report's records on
-// standard output, and whatever files the options ask for.
+//   kestrune [OPTIONS] PROJECT          a scripted run (RunOptions)
+//   kestrune compare [OPTIONS] ALT...   a comparison (CompareOptions)
+//   kestrune describe|check|set|new|schema ...
+//
+// The study commands share StudyOptions (seed, well fields, realisations,
+// threads, discount, hurdle, precision, keep-going, changes, data files,
+// quiet); a run adds the project, the report file and --deterministic, a
+// comparison its alternatives and --per-realisation. Every command's
+// options are declared once, here, and parsed by one helper, which also
+// refuses empty values and values that read as options before the parser
+// sees them (the options that take a value, and which of them name a file,
+// are read from the declarations).
 #ifndef KESTRUNE_CLI_OPTIONS_H_
 #define KESTRUNE_CLI_OPTIONS_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace kestrune {
+#include "cli/refusal.h"
+#include "study/study_run.h"
 
-// Exit statuses of a scripted run. A run that a signal ends dies by that
-// signal (see cli/interruption.h), which a shell shows as 128 plus its
-// number.
-enum ExitStatus : int {
-  kExitDone = 0,
-  kExitFailure = 1,  // storage, a thread, a refused write to standard output
-  kExitUsage = 2,    // unknown option, bad number, empty value, no project
-  kExitProjectMissing = 3,  // the project file is missing or unreadable, or
-                            // not a regular file
-  kExitProjectInvalid = 4,  // a value is malformed or out of range, or the
-                            // model cannot hold the project
-  kExitNotFeasible = 5,     // a realisation has no rate of return
-  kExitOutputFailed = 6,    // an output file cannot be written, or names
-                            // the project file or another output's file
-};
+namespace kestrune {
 
 // More threads than this are a usage error: a run gains nothing from more
 // threads than processors, and each one takes a stack.
 inline constexpr int kMaxThreads = 1024;
 
-struct Options {
-  std::string project;  // "-": standard input, read whole
-  int32_t seed = 1;
-  std::string report;  // empty: no report file
-  std::string csv;     // empty: none; "-": standard output
+// What a command line gets in place of options: help or the version on
+// standard output, or a usage error (one line naming the fault) on
+// standard error, and the status to end with.
+struct Answer {
+  int status = kExitDone;
+  std::string out;
+  std::string err;
+};
+
+// Options, or the answer.
+template <typename Options>
+struct CommandLine {
+  std::optional<Options> options;
+  Answer answer;
+};
+
+// What every command that studies projects takes: the request it makes of
+// every project it studies (seed, well fields, realisations, threads,
+// keep-going, discount, hurdle, precision; what the realisations keep is
+// the command's to add, from the outputs it writes), the changes of the
+// projects' values, the data files and whether lines go to standard output.
+struct StudyOptions {
+  StudyRequest request;
+  // Changes of the projects' values, NAME=VALUE (a comparison's may name
+  // one alternative, NAME:QUANTITY=VALUE), applied in memory in this order.
+  std::vector<std::string> set;
+  std::string csv;  // empty: none; "-": standard output
   std::string json;
   std::string html;
-  int threads = 0;  // 0: every processor the run may use; else 1..kMaxThreads
-  bool quiet = false;
-  double precision = 0.001;  // wanted half-width of the P50 interval
-  // A realisation without a rate of return is counted, not fatal.
-  bool keep_going = false;
-  double discount = 0.1;         // the discount rate of NPV and levelised cost
-  std::optional<double> hurdle;  // the rate of return to beat; the
-                                 // discount rate when not given
-  double hurdle_rate() const { return hurdle.value_or(discount); }
-  // Changes of the project's values, NAME=VALUE, applied in memory in this
-  // order; then, with `deterministic`, every triple set to its mean.
-  std::vector<std::string> set;
+  bool quiet = false;  // no lines on standard output
+};
+
+// kestrune [OPTIONS] PROJECT.
+struct RunOptions {
+  StudyOptions study;
+  std::string project;  // "-": standard input, read whole
+  std::string report;   // empty: no report file
+  // After the changes, every triple set to its mean.
   bool deterministic = false;
-  // A study over well fields: their number (1: the run of the seed's one
-  // field) and, when given, the realisations of each (else the project's).
-  int32_t fields = 1;
-  std::optional<int32_t> realisations;
-  // A comparison (kestrune compare): the alternatives as given,
-  // [NAME=]PROJECT, two or more; `project` is then unused, and `set` may
-  // name an alternative (NAME:QUANTITY=VALUE). The CSV has a row per
-  // alternative, or with `csv_per_realisation` one per realisation and
-  // alternative.
+};
+
+// kestrune compare [OPTIONS] [NAME=]PROJECT [NAME=]PROJECT...: the
+// alternatives as given, two or more. The CSV has a row per alternative,
+// or with `csv_per_realisation` one per realisation and alternative.
+struct CompareOptions {
+  StudyOptions study;
   std::vector<std::string> alternatives;
   bool csv_per_realisation = false;
 };
 
-// What the command line asks for: a run with its options, or an answer
-// (help, version, a usage error) and the status to end with.
-struct CommandLine {
-  std::optional<Options> options;
-  int status = kExitDone;
-  std::string out;  // for standard output (help, version)
-  std::string err;  // for standard error (one line naming the fault)
+// kestrune describe [--json] PROJECT.
+struct DescribeOptions {
+  std::string project;
+  bool json = false;
 };
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// kestrune check PROJECT.
+struct CheckOptions {
+  std::string project;
+};
 
-// Whether `args` (args[0] the program's name) is a comparison:
-// "kestrune compare ...".
-bool IsCompareCommand(const std::vector<std::string>& args);
+// kestrune set PROJECT NAME=VALUE... -o OUT [--force].
+struct SetOptions {
+  std::string project;
+  std::vector<std::string> changes;
+  std::string output;  // "-": standard output
+  bool force = false;
+};
 
-// The command line of a comparison: Options with `alternatives` set.
-CommandLine ParseCompareLine(const std::vector<std::string>& args);
+// kestrune new OUT [--force].
+struct NewOptions {
+  std::string output;  // "-": standard output
+  bool force = false;
+};
+
+// kestrune schema.
+struct SchemaOptions {};
+
+// Each parses the whole command line `args` (args[0] the program's name,
+// args[1] the command's for all but the run); `summary` begins the
+// command's help, and `commands` lists the other commands in the run's
+// help, a line each.
+CommandLine<RunOptions> ParseRunLine(const std::vector<std::string>& args,
+                                     std::string_view summary,
+                                     std::string_view commands);
+CommandLine<CompareOptions> ParseCompareLine(
+    const std::vector<std::string>& args, std::string_view summary);
+CommandLine<DescribeOptions> ParseDescribeLine(
+    const std::vector<std::string>& args, std::string_view summary);
+CommandLine<CheckOptions> ParseCheckLine(const std::vector<std::string>& args,
+                                         std::string_view summary);
+CommandLine<SetOptions> ParseSetLine(const std::vector<std::string>& args,
+                                     std::string_view summary);
+CommandLine<NewOptions> ParseNewLine(const std::vector<std::string>& args,
+                                     std::string_view summary);
+CommandLine<SchemaOptions> ParseSchemaLine(const std::vector<std::string>& args,
+                                           std::string_view summary);
 
 // The program's version.
 const char* Version();

@@ -8,88 +8,91 @@
 namespace kestrune {
 namespace {
 
-CommandLine Parse(std::vector<std::string> args) {
+CommandLine<RunOptions> Parse(std::vector<std::string> args) {
   args.insert(args.begin(), "kestrune");
-  return ParseCommandLine(args);
+  return ParseRunLine(args, "kestrune: a run.", "  kestrune compare\n");
 }
 
 TEST(CommandLineTest, OptionsOfARun) {
-  CommandLine line =
+  CommandLine<RunOptions> line =
       Parse({"--seed", "-42", "--report", "r.txt", "--csv", "-", "--json",
              "j.json", "--html", "p.html", "--threads", "3", "--quiet",
              "--precision", "0.0005", "my project.dat"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  const Options& o = *line.options;
-  EXPECT_EQ(o.project, "my project.dat");
-  EXPECT_EQ(o.seed, -42);
-  EXPECT_EQ(o.report, "r.txt");
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  const StudyOptions& o = line.options->study;
+  EXPECT_EQ(line.options->project, "my project.dat");
+  EXPECT_EQ(o.request.seed, -42);
+  EXPECT_EQ(line.options->report, "r.txt");
   EXPECT_EQ(o.csv, "-");
   EXPECT_EQ(o.json, "j.json");
   EXPECT_EQ(o.html, "p.html");
-  EXPECT_EQ(o.threads, 3);
+  EXPECT_EQ(o.request.threads, 3);
   EXPECT_TRUE(o.quiet);
-  EXPECT_EQ(o.precision, 0.0005);
-  EXPECT_EQ(line.err, "");
+  EXPECT_EQ(o.request.precision, 0.0005);
+  EXPECT_EQ(line.answer.err, "");
 }
 
 TEST(CommandLineTest, KeepGoingIsNotForTheReportFile) {
-  CommandLine going = Parse({"--keep-going", "--json", "j.json", "p.dat"});
-  ASSERT_TRUE(going.options.has_value()) << going.err;
-  EXPECT_TRUE(going.options->keep_going);
-  CommandLine refused = Parse({"--keep-going", "--report", "r.txt", "p.dat"});
+  CommandLine<RunOptions> going =
+      Parse({"--keep-going", "--json", "j.json", "p.dat"});
+  ASSERT_TRUE(going.options.has_value()) << going.answer.err;
+  EXPECT_TRUE(going.options->study.request.keep_going);
+  CommandLine<RunOptions> refused =
+      Parse({"--keep-going", "--report", "r.txt", "p.dat"});
   EXPECT_FALSE(refused.options.has_value());
-  EXPECT_EQ(refused.status, kExitUsage);
-  EXPECT_EQ(refused.err,
+  EXPECT_EQ(refused.answer.status, kExitUsage);
+  EXPECT_EQ(refused.answer.err,
             "kestrune: --report cannot go with --keep-going: the report file "
             "is the dialogue's, which stops at a realisation without a rate "
             "of return (see kestrune --help)\n");
 }
 
 TEST(CommandLineTest, DiscountAndHurdle) {
-  CommandLine line = Parse({"--discount", "0.08", "p.dat"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  EXPECT_EQ(line.options->discount, 0.08);
-  EXPECT_EQ(line.options->hurdle_rate(), 0.08);  // the discount rate
+  CommandLine<RunOptions> line = Parse({"--discount", "0.08", "p.dat"});
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  EXPECT_EQ(line.options->study.request.discount, 0.08);
+  EXPECT_EQ(line.options->study.request.hurdle_rate(),
+            0.08);  // the discount rate
   line = Parse({"--discount", "0.08", "--hurdle", "0.12", "p.dat"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  EXPECT_EQ(line.options->hurdle_rate(), 0.12);
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  EXPECT_EQ(line.options->study.request.hurdle_rate(), 0.12);
   for (std::vector<std::string> bad :
        {std::vector<std::string>{"--discount", "-1", "p.dat"},
         {"--discount", "inf", "p.dat"},
         {"--hurdle", "nan", "p.dat"}}) {
-    CommandLine refused = Parse(bad);
+    CommandLine<RunOptions> refused = Parse(bad);
     EXPECT_FALSE(refused.options.has_value()) << bad[1];
-    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_EQ(refused.answer.status, kExitUsage);
   }
 }
 
 TEST(CommandLineTest, Defaults) {
-  CommandLine line = Parse({"p.dat"});
+  CommandLine<RunOptions> line = Parse({"p.dat"});
   ASSERT_TRUE(line.options.has_value());
-  EXPECT_EQ(line.options->seed, 1);
-  EXPECT_EQ(line.options->threads, 0);
-  EXPECT_EQ(line.options->precision, 0.001);
-  EXPECT_FALSE(line.options->quiet);
-  EXPECT_FALSE(line.options->keep_going);
-  EXPECT_EQ(line.options->discount, 0.1);
-  EXPECT_EQ(line.options->hurdle_rate(), 0.1);
+  EXPECT_EQ(line.options->study.request.seed, 1);
+  EXPECT_EQ(line.options->study.request.threads, 0);
+  EXPECT_EQ(line.options->study.request.precision, 0.001);
+  EXPECT_FALSE(line.options->study.quiet);
+  EXPECT_FALSE(line.options->study.request.keep_going);
+  EXPECT_EQ(line.options->study.request.discount, 0.1);
+  EXPECT_EQ(line.options->study.request.hurdle_rate(), 0.1);
   EXPECT_EQ(line.options->report, "");
 }
 
 TEST(CommandLineTest, HelpAndVersionAnswerOnStandardOutput) {
-  CommandLine help = Parse({"--help"});
+  CommandLine<RunOptions> help = Parse({"--help"});
   EXPECT_FALSE(help.options.has_value());
-  EXPECT_EQ(help.status, kExitDone);
-  EXPECT_NE(help.out.find("Usage: kestrune [OPTIONS] PROJECT"),
+  EXPECT_EQ(help.answer.status, kExitDone);
+  EXPECT_NE(help.answer.out.find("Usage: kestrune [OPTIONS] PROJECT"),
             std::string::npos);
   // Every exit status is documented.
   for (const char* status : {"  0  done", "  1  ", "  2  usage", "  3  the",
                              "  4  the", "  5  the", "  6  an"}) {
-    EXPECT_NE(help.out.find(status), std::string::npos) << status;
+    EXPECT_NE(help.answer.out.find(status), std::string::npos) << status;
   }
-  CommandLine version = Parse({"--version"});
-  EXPECT_EQ(version.out, std::string("kestrune ") + Version() + "\n");
-  EXPECT_EQ(version.status, kExitDone);
+  CommandLine<RunOptions> version = Parse({"--version"});
+  EXPECT_EQ(version.answer.out, std::string("kestrune ") + Version() + "\n");
+  EXPECT_EQ(version.answer.status, kExitDone);
 }
 
 TEST(CommandLineTest, UsageErrorsAreOneLinePointingToHelp) {
@@ -122,16 +125,16 @@ TEST(CommandLineTest, UsageErrorsAreOneLinePointingToHelp) {
       {"--realisations", "5", "--set", "nreal=7", "p.dat"},
   };
   for (const auto& args : cases) {
-    CommandLine line = Parse(args);
-    SCOPED_TRACE(line.err);
+    CommandLine<RunOptions> line = Parse(args);
+    SCOPED_TRACE(line.answer.err);
     EXPECT_FALSE(line.options.has_value());
-    EXPECT_EQ(line.status, kExitUsage);
-    EXPECT_EQ(line.out, "");
-    ASSERT_GE(line.err.size(), 30u);
-    EXPECT_EQ(line.err.rfind("kestrune: ", 0), 0u);
-    EXPECT_EQ(line.err.substr(line.err.size() - 23),
+    EXPECT_EQ(line.answer.status, kExitUsage);
+    EXPECT_EQ(line.answer.out, "");
+    ASSERT_GE(line.answer.err.size(), 30u);
+    EXPECT_EQ(line.answer.err.rfind("kestrune: ", 0), 0u);
+    EXPECT_EQ(line.answer.err.substr(line.answer.err.size() - 23),
               " (see kestrune --help)\n");
-    EXPECT_EQ(line.err.find('\n'), line.err.size() - 1);
+    EXPECT_EQ(line.answer.err.find('\n'), line.answer.err.size() - 1);
   }
 }
 
@@ -149,18 +152,18 @@ TEST(CommandLineTest, NumbersAreDecimal) {
       {{"--threads", "1024", "p"}, 1, 1024},
   };
   for (const Case& c : cases) {
-    CommandLine line = Parse(c.args);
-    ASSERT_TRUE(line.options.has_value()) << line.err;
-    EXPECT_EQ(line.options->seed, c.seed);
-    EXPECT_EQ(line.options->threads, c.threads);
+    CommandLine<RunOptions> line = Parse(c.args);
+    ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+    EXPECT_EQ(line.options->study.request.seed, c.seed);
+    EXPECT_EQ(line.options->study.request.threads, c.threads);
   }
 }
 
 TEST(CommandLineTest, AValueOutOfRangeIsQuotedAsTyped) {
-  EXPECT_EQ(Parse({"--seed", "99999999999999999999", "p"}).err,
+  EXPECT_EQ(Parse({"--seed", "99999999999999999999", "p"}).answer.err,
             "kestrune: --seed: 99999999999999999999 is outside -2147483647 "
             "to 2147483647 (see kestrune --help)\n");
-  EXPECT_EQ(Parse({"--threads", "0001025", "p"}).err,
+  EXPECT_EQ(Parse({"--threads", "0001025", "p"}).answer.err,
             "kestrune: --threads: 0001025 is outside 1 to 1024 (see "
             "kestrune --help)\n");
 }
@@ -168,84 +171,84 @@ TEST(CommandLineTest, AValueOutOfRangeIsQuotedAsTyped) {
 // "-" is standard output for a data file and standard input for the
 // project; after "--" a project's name may begin with '-'.
 TEST(CommandLineTest, DashesAreStandardChannelsOrNames) {
-  CommandLine line = Parse({"--json", "-", "-"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  EXPECT_EQ(line.options->json, "-");
+  CommandLine<RunOptions> line = Parse({"--json", "-", "-"});
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  EXPECT_EQ(line.options->study.json, "-");
   EXPECT_EQ(line.options->project, "-");
   line = Parse({"--csv", "./-c.csv", "--", "-p.dat"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  EXPECT_EQ(line.options->csv, "./-c.csv");
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  EXPECT_EQ(line.options->study.csv, "./-c.csv");
   EXPECT_EQ(line.options->project, "-p.dat");
 }
 
 TEST(CommandLineTest, SeedLimitsAreTheDialogues) {
-  EXPECT_EQ(Parse({"--seed", "2147483647", "p"}).options->seed, 2147483647);
-  EXPECT_EQ(Parse({"--seed", "-2147483647", "p"}).options->seed, -2147483647);
-  EXPECT_EQ(Parse({"--seed", "0", "p"}).options->seed, 0);
+  EXPECT_EQ(Parse({"--seed", "2147483647", "p"}).options->study.request.seed,
+            2147483647);
+  EXPECT_EQ(Parse({"--seed", "-2147483647", "p"}).options->study.request.seed,
+            -2147483647);
+  EXPECT_EQ(Parse({"--seed", "0", "p"}).options->study.request.seed, 0);
 }
 
 // A change given before the project file takes one value: the project
 // stays the project.
 TEST(CommandLineTest, SetTakesOneValueEachTime) {
-  CommandLine line = Parse(
+  CommandLine<RunOptions> line = Parse(
       {"--set", "price=0.1", "p.dat", "--json", "j.json", "--set=life=20"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
   EXPECT_EQ(line.options->project, "p.dat");
-  EXPECT_EQ(line.options->set,
+  EXPECT_EQ(line.options->study.set,
             (std::vector<std::string>{"price=0.1", "life=20"}));
 }
 
 TEST(CommandLineTest, FieldsAndRealisations) {
-  CommandLine line =
+  CommandLine<RunOptions> line =
       Parse({"--fields", "20", "--realisations", "2000", "p.dat"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  EXPECT_EQ(line.options->fields, 20);
-  EXPECT_EQ(line.options->realisations, 2000);
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  EXPECT_EQ(line.options->study.request.fields, 20);
+  EXPECT_EQ(line.options->study.request.realisations, 2000);
   line = Parse({"p.dat"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  EXPECT_EQ(line.options->fields, 1);
-  EXPECT_FALSE(line.options->realisations.has_value());
-  EXPECT_EQ(Parse({"--fields", "2", "--report", "r.txt", "p.dat"}).err,
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  EXPECT_EQ(line.options->study.request.fields, 1);
+  EXPECT_FALSE(line.options->study.request.realisations.has_value());
+  EXPECT_EQ(Parse({"--fields", "2", "--report", "r.txt", "p.dat"}).answer.err,
             "kestrune: --report cannot go with --fields above 1: the report "
             "file is the dialogue's, of one well field (see kestrune "
             "--help)\n");
 }
 
-CommandLine Compare(std::vector<std::string> args) {
+CommandLine<CompareOptions> Compare(std::vector<std::string> args) {
   args.insert(args.begin(), {"kestrune", "compare"});
-  EXPECT_TRUE(IsCompareCommand(args));
-  return ParseCompareLine(args);
+  return ParseCompareLine(args, "kestrune compare: a comparison.");
 }
 
 TEST(CommandLineTest, Comparison) {
-  CommandLine line = Compare({"--seed", "7", "base=a.dat", "--set",
-                              "high:price=0.1", "high=a.dat", "--fields", "3",
-                              "--csv", "c.csv", "--per-realisation"});
-  ASSERT_TRUE(line.options.has_value()) << line.err;
-  const Options& o = *line.options;
+  CommandLine<CompareOptions> line = Compare(
+      {"--seed", "7", "base=a.dat", "--set", "high:price=0.1", "high=a.dat",
+       "--fields", "3", "--csv", "c.csv", "--per-realisation"});
+  ASSERT_TRUE(line.options.has_value()) << line.answer.err;
+  const CompareOptions& o = *line.options;
   EXPECT_EQ(o.alternatives,
             (std::vector<std::string>{"base=a.dat", "high=a.dat"}));
-  EXPECT_EQ(o.set, std::vector<std::string>{"high:price=0.1"});
-  EXPECT_EQ(o.seed, 7);
-  EXPECT_EQ(o.fields, 3);
+  EXPECT_EQ(o.study.set, std::vector<std::string>{"high:price=0.1"});
+  EXPECT_EQ(o.study.request.seed, 7);
+  EXPECT_EQ(o.study.request.fields, 3);
   EXPECT_TRUE(o.csv_per_realisation);
-  EXPECT_FALSE(IsCompareCommand({"kestrune", "compare.dat"}));
 
   // One alternative is no comparison; a report belongs to a run.
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"a.dat"},
         {"--report", "r.txt", "a.dat", "b.dat"},
         {"--fields", "0", "a.dat", "b.dat"}}) {
-    CommandLine refused = Compare(bad);
-    SCOPED_TRACE(refused.err);
+    CommandLine<CompareOptions> refused = Compare(bad);
+    SCOPED_TRACE(refused.answer.err);
     EXPECT_FALSE(refused.options.has_value());
-    EXPECT_EQ(refused.status, kExitUsage);
-    EXPECT_EQ(refused.err.substr(refused.err.size() - 31),
+    EXPECT_EQ(refused.answer.status, kExitUsage);
+    EXPECT_EQ(refused.answer.err.substr(refused.answer.err.size() - 31),
               " (see kestrune compare --help)\n");
   }
-  CommandLine help = Compare({"--help"});
-  EXPECT_EQ(help.status, kExitDone);
-  EXPECT_NE(help.out.find("NAME:QUANTITY=VALUE"), std::string::npos);
+  CommandLine<CompareOptions> help = Compare({"--help"});
+  EXPECT_EQ(help.answer.status, kExitDone);
+  EXPECT_NE(help.answer.out.find("NAME:QUANTITY=VALUE"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Commands on project files, named by the first argument:
+// Commands on project files:
 //
 //   kestrune describe [--json] PROJECT
 //   kestrune check PROJECT
@@ -9,33 +9,30 @@
 // describe prints every quantity with its value(s), unit and record; check
 // prints every error and every plausibility notice, one line each; set
 // writes a copy of the project with the named values changed; new writes a
-// template project; schema prints the JSON Schema of describe --json. A
-// project file named like a command is run as a scripted run by naming it
-// with a path (./check) or after an option (kestrune --seed 1 check).
+// template project; schema prints the JSON Schema of describe --json. Each
+// reads its project file as every command does (project/project_source.h:
+// a regular file only, whole, up to a limit). A project file named like a
+// command is run as a scripted run by naming it with a path (./check) or
+// after an option (kestrune --seed 1 check).
 //
-// Exit statuses are those of a scripted run (options.h): 0 done (check:
-// with notices at most), 2 usage, 3 the project file cannot be read, 4 it
-// is invalid (check: it has errors), 6 the output cannot be written or
-// exists already.
+// Exit statuses are those of a scripted run (refusal.h): 0 done (check:
+// with notices at most), 1 a refused write to standard output, 2 usage, 3
+// the project file cannot be read, 4 it is invalid (check: it has errors),
+// 6 the output cannot be written or exists already.
 #ifndef KESTRUNE_CLI_PROJECT_COMMANDS_H_
 #define KESTRUNE_CLI_PROJECT_COMMANDS_H_
 
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "textio/channel.h"
+#include "cli/console.h"
+#include "cli/options.h"
 
 namespace kestrune {
 
-// True when `first_argument` names one of the commands.
-bool IsProjectCommand(std::string_view first_argument);
-
-// Runs the command of `args` (the program's name first, the command
-// second); what it prints goes to `out`, warnings and errors to `err`.
-// Returns the exit status.
-int RunProjectCommand(const std::vector<std::string>& args, ByteSink& out,
-                      ByteSink& err);
+// Each runs its command and returns the exit status.
+int RunDescribe(const DescribeOptions& options, const Console& console);
+int RunCheck(const CheckOptions& options, const Console& console);
+int RunSet(const SetOptions& options, const Console& console);
+int RunNew(const NewOptions& options, const Console& console);
+int RunSchema(const SchemaOptions& options, const Console& console);
 
 }  // namespace kestrune
 

@@ -70,7 +70,8 @@ struct LastRealisation {
 // the realisation's commissioning time and last make-up batch count.
 // Ends the run (ProgramEnd) where SpreadCost and BookOperatingYears do.
 // With `tally`, records every drawn quantity (see drawn_quantities.h).
-// Precondition: the field comes from SizeWellField.
+// Precondition: the field is sized by field_sizing.h (its two steps, as a
+// run takes them, or SizeWellField).
 // With `electricity`, records each operating year's revenue and energy
 // (see operating.h).
 LastRealisation BuildCashFlow(const Project& project, const WellField& field,

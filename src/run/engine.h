@@ -164,7 +164,7 @@ struct RunEnd {
 // the run with its std::system_error, and storage that cannot be had with
 // std::bad_alloc, once every thread started has left.
 //
-// Preconditions: the field comes from SizeWellField; outcomes holds at
+// Preconditions: the field is sized by field_sizing.h; outcomes holds at
 // least project.nreal realisations; settings.threads >= 1, batch >= 1.
 RunEnd RunRealisations(const Project& project, const WellField& field,
                        NormalSource& stream, Outcomes& outcomes,

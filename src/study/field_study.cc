@@ -41,19 +41,22 @@ class OneField : public RunEvents {
 
 FieldStudy RunFields(const Project& project, int32_t seed, int32_t field_count,
                      FieldEvents& events, const RunSettings& settings,
-                     Keep keep) {
+                     Keep keep, RecordOutput* first_field_records) {
   const FieldLayout layout = LayOutFields(seed, field_count);
   FieldStudy study;
   study.seed = seed;
   study.spacing = layout.clear_steps;
   const int64_t total = int64_t{field_count} * project.nreal;
-  DiscardedRecords records;
+  DiscardedRecords discarded;
   std::vector<int64_t> steps;
   events.StudyBegin();
   for (int32_t field = 1; field <= field_count; ++field) {
     const int32_t field_seed = layout.seeds[field - 1];
     OneField field_events(events, field, int64_t{field - 1} * project.nreal,
                           total);
+    RecordOutput& records = field == 1 && first_field_records != nullptr
+                                ? *first_field_records
+                                : discarded;
     FieldRun run{field, field_seed,
                  RunProject(project, field_seed, Outcomes(project.nreal),
                             records, field_events, settings, keep)};

@@ -17,6 +17,7 @@
 #include "project/project.h"
 #include "run/engine.h"
 #include "run/run_project.h"
+#include "textio/record_output.h"
 
 namespace kestrune {
 
@@ -72,14 +73,15 @@ struct FieldStudy {
 };
 
 // Runs `field_count` fields of `project` (project.nreal realisations
-// each) from `seed`, keeping what `keep` asks of each. Obtains each field's
-// storage as it comes to it (a refusal ends the study with the
-// operating-system error report, ProgramEnd cause kStorage); ends as
-// RunProject does. Preconditions: 1 <= field_count <= kMaxFieldCount;
-// project.nreal >= 1.
+// each) from `seed`, keeping what `keep` asks of each. The report's records
+// of field 1 (the ordinary run's) go to `first_field_records` when given;
+// every other record is dropped. Obtains each field's storage as it comes
+// to it (a refusal ends the study with the operating-system error report,
+// ProgramEnd cause kStorage); ends as RunProject does. Preconditions:
+// 1 <= field_count <= kMaxFieldCount; project.nreal >= 1.
 FieldStudy RunFields(const Project& project, int32_t seed, int32_t field_count,
                      FieldEvents& events, const RunSettings& settings,
-                     Keep keep);
+                     Keep keep, RecordOutput* first_field_records = nullptr);
 
 }  // namespace kestrune
 

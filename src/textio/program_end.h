@@ -4,7 +4,8 @@
 // Whatever decides that the run ends throws a ProgramEnd: the record layer (a
 // failed open, read or write), the project reader (a value the run cannot
 // use), the model (a project beyond its limits), the storage of the
-// realisations, and the dialogue (a stop). It is caught where a run is
+// realisations, a study whose thread the system refused, and the dialogue
+// (a stop). It is caught where a run is
 // started: the dialogue's caller hands it to Io::Finish, which closes the
 // units, writes the report on standard error and yields the dialogue's exit
 // status (which follows the report's kind); the scripted run maps the cause
@@ -65,6 +66,7 @@ enum class Cause {
   kModelLimit,    // the project needs more than the model holds: wells,
                   // cash-flow years, a make-up batch
   kStorage,       // storage for the realisations could not be had
+  kThread,        // the system refused a thread for the realisations
   kWrite,         // output was refused: a full device, a read-only file, a
                   // record longer than the limit
 };
@@ -75,7 +77,8 @@ class ProgramEnd {
     kStop,          // exit status 0, nothing written
     kRunTimeError,  // exit status 2
     kEndOfInput,    // exit status 3: input ended where it cannot be handled
-    kOsError,       // exit status 1: storage for the run could not be had
+    kOsError,       // exit status 1: storage or a thread for the run
+                    // could not be had
   };
 
   // A stop at statement `line`; the line only shows if closing a unit fails.
@@ -99,6 +102,14 @@ class ProgramEnd {
                             std::string message) {
     return ProgramEnd(Kind::kOsError, Cause::kStorage, Locus::NoUnit(line),
                       std::move(message), std::move(os_text));
+  }
+
+  // A thread the system refused to start. `os_text` is the system's text
+  // for the refusal.
+  static ProgramEnd ThreadRefused(std::string os_text) {
+    return ProgramEnd(Kind::kOsError, Cause::kThread, Locus::None(),
+                      "a thread for the realisations could not be started",
+                      std::move(os_text));
   }
 
   Kind kind() const { return kind_; }

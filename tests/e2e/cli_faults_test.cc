@@ -100,17 +100,67 @@ TEST_F(CliFaults, NamesThatAreNotUtf8AreWrittenWithReplacementCharacters) {
   EXPECT_GT(fs::file_size(work_ / "c.csv"), 0u);
 }
 
+// Every command reads its project file alike: a FIFO is refused at once,
+// before anything waits for a writer that never comes.
 TEST_F(CliFaults, AProjectThatIsNotARegularFileIsRefused) {
   ASSERT_EQ(::mkfifo((work_ / "fifo.dat").c_str(), 0644), 0);
-  // Nobody writes to the FIFO: reading it would wait for ever.
-  RunResult fifo = Run({"fifo.dat"});
-  EXPECT_EQ(fifo.status, 3);
-  EXPECT_EQ(fifo.err,
-            "kestrune: cannot read project file fifo.dat: not a regular "
-            "file\n");
+  const std::string refused =
+      "cannot read project file fifo.dat: not a regular file\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"fifo.dat"}, "kestrune: " + refused},
+      {{"check", "fifo.dat"}, "kestrune: " + refused},
+      {{"describe", "fifo.dat"}, "kestrune: " + refused},
+      {{"describe", "--json", "fifo.dat"}, "kestrune: " + refused},
+      {{"set", "fifo.dat", "life=25", "-o", "q.dat"}, "kestrune: " + refused},
+      {{"compare", "p.dat", "fifo.dat"},
+       "kestrune: alternative fifo (fifo.dat): " + refused},
+  };
+  const std::string before = Snapshot(work_.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    // Nobody writes to the FIFO: a command that read it would wait for
+    // ever, and the alarm would end it.
+    RunResult fifo = Run(c.args, [] { ::alarm(20); });
+    EXPECT_EQ(fifo.status, 3);
+    EXPECT_EQ(fifo.out, "");
+    EXPECT_EQ(fifo.err, c.err);
+    EXPECT_EQ(Snapshot(work_.path()), before);
+  }
   // A link to a regular file is that file.
   ASSERT_EQ(::symlink("p.dat", (work_ / "link.dat").c_str()), 0);
   EXPECT_EQ(Run({"-q", "link.dat"}).status, 0);
+  EXPECT_EQ(Run({"check", "link.dat"}).status, 0);
+}
+
+// A project file is at most a mebibyte, from a file or standard input, for
+// every command: a larger one is refused before it is read into memory.
+TEST_F(CliFaults, AProjectBeyondTheLimitIsRefused) {
+  std::string big = ReadBytes(work_ / "p.dat");
+  big += std::string((size_t{1} << 20) + 1 - big.size(), '\n');
+  WriteBytes(work_ / "big.dat", big);
+  big.pop_back();  // exactly at the limit: read, and run
+  WriteBytes(work_ / "limit.dat", big);
+  const std::string too_large = "File too large";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"big.dat"},
+        {"check", "big.dat"},
+        {"describe", "big.dat"},
+        {"set", "big.dat", "life=25", "-o", "q.dat"}}) {
+    SCOPED_TRACE(args.front());
+    RunResult run = Run(args);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "kestrune: cannot read project file big.dat: " +
+                           too_large + "\n");
+  }
+  RunResult piped = Run({"-"}, {}, work_ / "big.dat");
+  EXPECT_EQ(piped.status, 3);
+  EXPECT_EQ(piped.err,
+            "kestrune: cannot read project file -: " + too_large + "\n");
+  EXPECT_EQ(Run({"-q", "limit.dat"}).status, 0);
+  EXPECT_EQ(Run({"-q", "-"}, {}, work_ / "limit.dat").status, 0);
 }
 
 TEST_F(CliFaults, TheProjectMayComeFromStandardInput) {
@@ -168,7 +218,8 @@ TEST_F(CliFaults, JsonNumbersAreShortest) {
 }
 
 // Standard output that refuses the report's lines ends the run with
-// status 1 and writes no file; so does help that cannot be shown.
+// status 1 and writes no file; so does help that cannot be shown, and
+// whatever a command on a project file prints.
 TEST_F(CliFaults, ARefusedStandardOutputIsStatusOne) {
   std::string dev;
   RunResult lines = RunWithOwnDevices(
@@ -189,6 +240,19 @@ TEST_F(CliFaults, ARefusedStandardOutputIsStatusOne) {
   EXPECT_EQ(help.err,
             "kestrune: cannot write to standard output: No space left on "
             "device\n");
+  // The commands on project files say so too.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"describe", "p.dat"},
+        {"check", "p.dat"},
+        {"schema"},
+        {"describe", "--help"}}) {
+    SCOPED_TRACE(args.front());
+    RunResult refused = RunWithOwnDevices(work_.path(), args, &dev, "dev/full");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "kestrune: cannot write to standard output: No space left on "
+              "device\n");
+  }
   // A device as the project is refused too.
   RunResult device = RunWithOwnDevices(work_.path(), {"dev/null"}, &dev);
   EXPECT_EQ(device.status, 3);

@@ -19,7 +19,7 @@
 
 #include "economics/cash_flow.h"
 #include "economics/solver.h"
-#include "outputs/svg.h"
+#include "outputs/text/number_text.h"
 #include "program_runner.h"
 #include "project_files.h"
 #include "textio/scratch_dir_testutil.h"

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "outputs/comparison_page.h"
-#include "outputs/html_report.h"
-#include "outputs/page_data.h"
-#include "outputs/page_fixtures_testutil.h"
-#include "outputs/study_fixtures_testutil.h"
+#include "outputs/page/comparison_page.h"
+#include "outputs/page/html_report.h"
+#include "outputs/page/page_data.h"
+#include "outputs/page/page_fixtures_testutil.h"
+#include "study/study_fixtures_testutil.h"
 
 namespace {
 
@@ -29,30 +29,31 @@ std::string Example() {
 }
 
 std::string SetChangesPage() {
-  kestrune::StudyRun run(
+  const kestrune::StudyResults results = kestrune::FixtureStudy(
       Example(),
-      kestrune::StudyInputs(
+      kestrune::FixtureInputs(
           Example(), {"price=0.045,0.055,0.065", "nreal=500", "omcost=2.5"}),
       42, 1);
-  return kestrune::HtmlReport(kestrune::PageDataOf(run.results(), kVersion));
+  return kestrune::HtmlReport(kestrune::PageDataOf(results, kVersion));
 }
 
 std::string ThreeFieldsPage() {
-  kestrune::StudyRun run(
-      Example(), kestrune::StudyInputs(Example(), {"nreal=300"}), 42, 3);
-  return kestrune::HtmlReport(kestrune::PageDataOf(run.results(), kVersion));
+  const kestrune::StudyResults results = kestrune::FixtureStudy(
+      Example(), kestrune::FixtureInputs(Example(), {"nreal=300"}), 42, 3);
+  return kestrune::HtmlReport(kestrune::PageDataOf(results, kVersion));
 }
 
 // Three alternatives of the example: the base; a higher price, paired with
 // it (the same draws); stronger wells, which need fewer of them and so
 // cannot be paired.
 std::string ComparisonPage() {
-  kestrune::ComparisonRun run(Example(),
-                              {{"base", {}},
-                               {"high-price", {"price=0.05,0.06,0.07"}},
-                               {"stronger-wells", {"wellmw=5,7,9"}}},
-                              42, 1);
-  return kestrune::ComparisonPage(run.results(), kVersion);
+  return kestrune::ComparisonPage(
+      kestrune::FixtureComparison(Example(),
+                                  {{"base", {}},
+                                   {"high-price", {"price=0.05,0.06,0.07"}},
+                                   {"stronger-wells", {"wellmw=5,7,9"}}},
+                                  42, 1),
+      kVersion);
 }
 
 }  // namespace
