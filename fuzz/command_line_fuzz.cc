@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
 #include "cli/console.h"
+#include "command_table.h"
 #include "fuzz/fuzz_support.h"
 #include "textio/channel.h"
 #include "textio/scratch_dir_testutil.h"

@@ -2,7 +2,7 @@
 // project. Without arguments the program is the console dialogue: it asks
 // for a seed, a project file and an output file. With arguments it is the
 // command they name, or a scripted run of the project file they name (the
-// command table: cli/commands.h).
+// command table: command_table.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/interruption.h"
 #include "cli/output_target.h"
+#include "command_table.h"
 #include "dialogue/main_pass.h"
 #include "run/engine.h"
 #include "run/progress.h"
-#include "server/serve_command.h"
 #include "textio/channel.h"
 #include "textio/io.h"
 #include "textio/program_end.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "outputs/svg.h"
+#include "outputs/page/svg.h"
 
 namespace kestrune::server {
 namespace {

@@ -1,5 +1,5 @@
 // Identifiers for the workbench's pages, made from names that may hold any
-// byte. (Text itself goes into a page through EscapeText, outputs/svg.h,
+// byte. (Text itself goes into a page through EscapeText, outputs/page/svg.h,
 // which the program's other pages use too.)
 #ifndef KESTRUNE_SERVER_HTML_TEXT_H_
 #define KESTRUNE_SERVER_HTML_TEXT_H_

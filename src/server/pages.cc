@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "outputs/svg.h"
+#include "outputs/page/svg.h"
 #include "server/form_codec.h"
 #include "server/html_text.h"
 

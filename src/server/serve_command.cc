@@ -13,7 +13,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "cli/options.h"
+#include "cli/refusal.h"
 #include "project/project_describe.h"
 #include "server/access_link.h"
 #include "server/form_schema.h"
@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint64_t kMaxBody = 1 << 20;
 
-void Say(ByteSink& sink, const std::string& line) {
+void SayServe(ByteSink& sink, const std::string& line) {
   const std::string text = "kestrune serve: " + line + "\n";
   (void)sink.Write(text.data(), text.size());
 }
@@ -110,11 +110,7 @@ std::optional<ServeSettings> ParseServeLine(
     const std::vector<std::string>& args, ByteSink& out, ByteSink& err,
     int* status) {
   ServeSettings settings;
-  CLI::App app(
-      "Serve the project files of a folder as a workbench in the browser, "
-      "on this machine's loopback address: the link it prints (with a "
-      "fresh token) opens it.",
-      "kestrune serve");
+  CLI::App app(kServeSummary, "kestrune serve");
   app.add_option("DIR", settings.folder,
                  "The folder whose files are served (default: the current "
                  "one)");
@@ -186,31 +182,31 @@ int Serve(const ServeSettings& settings, ByteSink& out, ByteSink& err) {
   std::unique_ptr<ServedFolder> folder =
       ServedFolder::Open(settings.folder, settings.protections.names, &error);
   if (!folder) {
-    Say(err, "cannot serve " + settings.folder + ": " + error);
+    SayServe(err, "cannot serve " + settings.folder + ": " + error);
     return kExitProjectMissing;
   }
   std::optional<std::vector<FormGroup>> schema =
       ReadFormSchema(ProjectSchema(), &error);
   if (!schema) {
-    Say(err, "the project schema cannot be read: " + error);
+    SayServe(err, "the project schema cannot be read: " + error);
     return kExitFailure;
   }
   std::optional<std::string> token = NewToken(&error);
   if (!token) {
-    Say(err, "no token: " + error);
+    SayServe(err, "no token: " + error);
     return kExitFailure;
   }
   std::optional<Listening> listening =
       Listen(settings.listen, settings.port, &error);
   if (!listening) {
-    Say(err, error);
+    SayServe(err, error);
     return kExitFailure;
   }
 
   std::mutex log_mutex;
   auto log = [&err, &log_mutex](const std::string& line) {
     std::lock_guard lock(log_mutex);
-    Say(err, line);
+    SayServe(err, line);
   };
   WorkbenchSettings bench;
   bench.protections = settings.protections;
@@ -231,14 +227,15 @@ int Serve(const ServeSettings& settings, ByteSink& out, ByteSink& err) {
       },
       log, &error);
   if (!server) {
-    Say(err, error);
+    SayServe(err, error);
     return kExitFailure;
   }
 
   const std::string base = "http://" + listening->address.UrlHost() + "/";
   const std::string link = base + "?token=" + *token;
   if (!listening->loopback) {
-    Say(err, "warning: listening on " + listening->address.address +
+    SayServe(err,
+             "warning: listening on " + listening->address.address +
                  ", not on a loopback address: whoever can reach it and has "
                  "the link can read, change and run the files of " +
                  folder->path() +
@@ -250,20 +247,20 @@ int Serve(const ServeSettings& settings, ByteSink& out, ByteSink& err) {
           LinkFiles::PlaceFor(settings.runtime_dir, folder->path(), &error)) {
     files = LinkFiles::Write(*place, link, &error);
   }
-  Say(err, "the workbench of " + folder->path() + " is at " + base);
+  SayServe(err, "the workbench of " + folder->path() + " is at " + base);
   if (files) {
-    Say(err, "its link, with the token, is in " + files->url_file() +
-                 "; open " + files->html_file() +
-                 " in a browser to start. Ctrl-C stops the server");
+    SayServe(err, "its link, with the token, is in " + files->url_file() +
+                      "; open " + files->html_file() +
+                      " in a browser to start. Ctrl-C stops the server");
   } else {
-    Say(err, "warning: no link file: " + error);
+    SayServe(err, "warning: no link file: " + error);
   }
   const std::string line = link + "\n";
   (void)out.Write(line.data(), line.size());
 
   int signal_number = 0;
   sigwait(&stops, &signal_number);
-  Say(err, std::string("stopping (") + strsignal(signal_number) + ")");
+  SayServe(err, std::string("stopping (") + strsignal(signal_number) + ")");
   if (queue) queue->Stop();
   server.reset();
   files.reset();

@@ -26,6 +26,12 @@
 
 namespace kestrune::server {
 
+// The line the command's help begins with.
+inline constexpr const char* kServeSummary =
+    "Serve the project files of a folder as a workbench in the browser, on "
+    "this machine's loopback address: the link it prints (with a fresh "
+    "token) opens it.";
+
 struct ServeSettings {
   std::string folder = ".";
   std::string listen = "127.0.0.1";

@@ -1,10 +1,11 @@
-#include "cli/commands.h"
+#include "command_table.h"
 
 #include "cli/compare_command.h"
 #include "cli/options.h"
 #include "cli/project_commands.h"
 #include "cli/refusal.h"
 #include "cli/run_command.h"
+#include "server/serve_command.h"
 
 namespace kestrune {
 namespace {
@@ -49,6 +50,11 @@ int Scripted(const Command& command, const std::vector<std::string>& args,
   return RunScripted(*line.options, console);
 }
 
+int Serve(const Command&, const std::vector<std::string>& args,
+          const Console& console) {
+  return server::RunServe(args, console.out, console.err);
+}
+
 constexpr Command kCommands[] = {
     {"describe", "kestrune describe [--json] PROJECT",
      "Print every quantity of a project file with its value(s), unit and "
@@ -74,6 +80,9 @@ constexpr Command kCommands[] = {
      "kestrune compare: the same study of several alternatives, each against "
      "the first.",
      ParseAndRun<CompareOptions, ParseCompareLine, RunCompare>},
+    {"serve",
+     "kestrune serve [DIR] [--port N] [--listen ADDR] [--max-realisations N]",
+     server::kServeSummary, Serve},
     {nullptr, "kestrune [OPTIONS] PROJECT",
      "kestrune: Monte Carlo estimate of the economics of a geothermal power "
      "project.",

@@ -1,4 +1,5 @@
-// The command table: every command of the command line, each a name, its
+// The command table: every command of the command line (those of cli/ and
+// the workbench of server/, both below it), each a name, its
 // line in the run's help, the line its own help begins with, and the
 // function that runs it; and the one dispatcher that picks the command a
 // command line names.
@@ -9,8 +10,8 @@
 // here, one options struct with its parser (options.h), and the command's
 // own file: a study command makes one call of the study sequence
 // (study/study_run.h) and hands the results to its writers.
-#ifndef KESTRUNE_CLI_COMMANDS_H_
-#define KESTRUNE_CLI_COMMANDS_H_
+#ifndef KESTRUNE_COMMAND_TABLE_H_
+#define KESTRUNE_COMMAND_TABLE_H_
 
 #include <span>
 #include <string>
@@ -42,4 +43,4 @@ int RunCommandLine(const std::vector<std::string>& args,
 
 }  // namespace kestrune
 
-#endif  // KESTRUNE_CLI_COMMANDS_H_
+#endif  // KESTRUNE_COMMAND_TABLE_H_

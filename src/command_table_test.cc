@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "command_table.h"
 
 #include <gtest/gtest.h>
 
